@@ -1,0 +1,132 @@
+#pragma once
+// The platform-free part of the meter window: its state record, the sample histories, the
+// eased scale transitions and the timer work. The window class derives from it and supplies
+// the probes and the display through the virtual hooks.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/easing.h"
+#include "app/pixel_types.h"
+
+constexpr int kHistoryLength = 256;
+constexpr int kSamplePassTicks = 12;  // frame ticks per sampling pass
+constexpr int32_t kMaxClientHeight = 512;
+
+// One sample of a two-curve band: (download, upload) or (read, write).
+struct RatePair {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
+// Pointer zones of the strip.
+enum HitZone : int32_t {
+  ZoneNone = 0,
+  ZoneLeft = 1,
+  ZoneTopLeft = 2,
+  ZoneTop = 3,
+  ZoneTopRight = 4,
+  ZoneRight = 5,
+  ZoneBottomRight = 6,
+  ZoneBottom = 7,
+  ZoneBottomLeft = 8,
+};
+
+// The four switch settings, kept together in this order so that one reference reads them all.
+struct SettingFlags {
+  bool m_onTop = false;
+  bool m_light = false;
+  bool m_renames = false;
+  bool m_clickThrough = false;
+};
+
+// Byte difference between two wrapping 32-bit totals, as a signed per-pass figure.
+int32_t WrappedDifference(uint32_t now, uint32_t previous);
+
+class MeterCore {
+ public:
+  MeterCore() = default;
+  virtual ~MeterCore() = default;
+  MeterCore(const MeterCore&) = delete;
+  MeterCore& operator=(const MeterCore&) = delete;
+
+  // Clears the histories and gives the rest of the record its start values.
+  void ResetState();
+
+  // Appends one sample set: every history moves one place towards index 0.
+  void PushSamples(RatePair net, int32_t cpu, int32_t mem, RatePair disk, int64_t time);
+
+  // Work of one frame-timer tick: a sampling pass on every 12th tick, then a display update.
+  void FrameTick();
+  // Work of one transition-timer tick: steps both transitions, redraws if either ran.
+  void TransitionTick();
+
+  ScaleTransition NetTransition() {
+    return {m_netAnimStep, m_netAnimFrom, m_netAnimTo, m_netScale};
+  }
+  ScaleTransition DiskTransition() {
+    return {m_diskAnimStep, m_diskAnimFrom, m_diskAnimTo, m_diskScale};
+  }
+
+  // Stores the client size, holding the height to what the off-screen frame can show.
+  void SetClientSize(int32_t width, int32_t height);
+
+ protected:
+  // Readings of one sampling pass, taken in this order.
+  virtual int32_t SampleMemory() = 0;
+  virtual void SampleNetworkTotals(uint32_t& received, uint32_t& sent) = 0;
+  virtual int32_t ReadCpuUsage() = 0;
+  virtual RatePair ReadDiskUsage() = 0;
+  virtual int64_t ReadCalendarTime() = 0;
+  // Rescale, render and invalidate.
+  virtual void UpdateDisplay(bool immediate) = 0;
+
+ private:
+  void SamplingPass();
+
+ public:
+  // The state record, in declared order (the window adds its OS-owned members).
+  uint32_t m_lastNetIn = 0;
+  uint32_t m_lastNetOut = 0;
+  std::array<RatePair, kHistoryLength> m_netHistory{};
+  std::array<int32_t, kHistoryLength> m_cpuHistory{};
+  std::array<int32_t, kHistoryLength> m_memHistory{};
+  std::array<RatePair, kHistoryLength> m_diskHistory{};
+  std::array<int64_t, kHistoryLength> m_timeHistory{};
+  int32_t m_netScaleMax = 0;
+  int32_t m_diskScaleMax = 0;
+  int32_t m_curDown = 0;
+  int32_t m_curUp = 0;
+  int32_t m_curRead = 0;
+  int32_t m_curWrite = 0;
+  int32_t m_curCpu = 0;
+  bool m_dragging = false;
+  PixelPoint m_dragAnchor{};
+  PixelSize m_clientSize{};
+  double m_netScale = 0.0;
+  double m_diskScale = 0.0;
+  int32_t m_netAnimStep = 0;
+  double m_netAnimFrom = 0.0;
+  double m_netAnimTo = 0.0;
+  int32_t m_diskAnimStep = 0;
+  double m_diskAnimFrom = 0.0;
+  double m_diskAnimTo = 0.0;
+  HitZone m_hitZone = ZoneNone;
+  bool m_resizing = false;
+  HitZone m_resizeZone = ZoneNone;
+  std::wstring m_rebootText;
+  int32_t m_rebootState = 0;
+  std::wstring m_memText;
+  int32_t m_hoverOffset = -1;
+  bool m_trackingLeave = false;
+  bool m_rendering = false;
+  int32_t m_frameTick = 0;
+  int32_t m_dpi = 0;
+  SettingFlags m_settings;  // m_onTop, m_light, m_renames, m_clickThrough
+  int32_t m_transparency = 0;
+  double m_cpuShare = 0.25;
+  double m_memShare = 0.25;
+  double m_netShare = 0.25;
+  double m_diskShare = 0.25;
+};

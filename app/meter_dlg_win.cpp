@@ -1,0 +1,306 @@
+#include "app/meter_dlg_win.h"
+
+#include <windowsx.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <ctime>
+#include <iterator>
+
+#include "res/resource.h"
+
+const UINT CMeterDlg::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+
+namespace {
+
+POINT PointOf(LPARAM lParam) {
+  return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+}  // namespace
+
+const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
+    {MsgKind::Plain, WM_PAINT, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnPaint();
+       return 0;
+     }},
+    {MsgKind::Plain, WM_TIMER, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM) -> LRESULT {
+       d.OnTimer(w);
+       return 0;
+     }},
+    {MsgKind::Plain, WM_SIZE, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnSize(static_cast<UINT>(w), LOWORD(l), HIWORD(l));
+       return 0;
+     }},
+    {MsgKind::Plain, WM_LBUTTONDOWN, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnLButtonDown(static_cast<UINT>(w), PointOf(l));
+       return 0;
+     }},
+    {MsgKind::Plain, WM_LBUTTONUP, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnLButtonUp(static_cast<UINT>(w), PointOf(l));
+       return 0;
+     }},
+    {MsgKind::Plain, WM_MOUSEMOVE, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnMouseMove(static_cast<UINT>(w), PointOf(l));
+       return 0;
+     }},
+    {MsgKind::Plain, WM_LBUTTONDBLCLK, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnLButtonDblClk(static_cast<UINT>(w), PointOf(l));
+       return 0;
+     }},
+    {MsgKind::Plain, WM_SETCURSOR, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       return d.OnSetCursor(reinterpret_cast<HWND>(w), LOWORD(l), HIWORD(l));
+     }},
+    {MsgKind::Plain, WM_ERASEBKGND, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM) -> LRESULT {
+       return d.OnEraseBkgnd(reinterpret_cast<HDC>(w));
+     }},
+    {MsgKind::Plain, WM_MEASUREITEM, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnMeasureItem(static_cast<int>(w), reinterpret_cast<MEASUREITEMSTRUCT*>(l));
+       return TRUE;
+     }},
+    {MsgKind::Plain, WM_DRAWITEM, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnDrawItem(static_cast<int>(w), reinterpret_cast<DRAWITEMSTRUCT*>(l));
+       return TRUE;
+     }},
+    {MsgKind::Plain, WM_INITMENUPOPUP, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
+       d.OnInitMenuPopup(reinterpret_cast<HMENU>(w), LOWORD(l), HIWORD(l));
+       return 0;
+     }},
+    {MsgKind::Plain, WM_MOUSELEAVE, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnMouseLeave(w, l); }},
+    {MsgKind::Command, ID_ON_TOP, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnOnTop();
+       return 0;
+     }},
+    {MsgKind::Command, ID_LIGHT_MODE, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnLightMode();
+       return 0;
+     }},
+    {MsgKind::Command, ID_PENDING_RENAMES, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnPendingRenames();
+       return 0;
+     }},
+    {MsgKind::Command, ID_EXIT, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnExit();
+       return 0;
+     }},
+    {MsgKind::Command, ID_TRANSPARENCY_NONE, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnTransparency(0);
+       return 0;
+     }},
+    {MsgKind::Command, ID_TRANSPARENCY_25, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnTransparency(25);
+       return 0;
+     }},
+    {MsgKind::Command, ID_TRANSPARENCY_50, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnTransparency(50);
+       return 0;
+     }},
+    {MsgKind::Command, ID_TRANSPARENCY_75, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnTransparency(75);
+       return 0;
+     }},
+    {MsgKind::Command, ID_CLICK_THROUGH, nullptr,
+     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
+       d.OnClickThrough();
+       return 0;
+     }},
+    {MsgKind::Registered, 0, &CMeterDlg::s_taskbarCreated,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnTaskbarCreated(w, l); }},
+    {MsgKind::Plain, kTrayCallback, nullptr,
+     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnTrayNotification(w, l); }},
+};
+
+CMeterDlg::CMeterDlg(CWnd* parent) : CDialog(IDD_METER, parent) {}
+
+CMeterDlg::~CMeterDlg() = default;
+
+bool CMeterDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  return DispatchMessageMap<CMeterDlg>(s_messageMap, *this, message, wParam, lParam, result) ||
+         CDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+BOOL CMeterDlg::PreTranslateMessage(MSG* msg) {
+  // Escape never closes the strip.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CMeterDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  const Gdiplus::GdiplusStartupInput input;  // version 1, no callback, nothing suppressed
+  Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+
+  ResetState();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  SetClientSize(client.right - client.left, client.bottom - client.top);
+
+  LoadSettings();
+
+  {
+    WindowDc desktop(::GetDesktopWindow());
+    m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kBitmapWidth, kBitmapHeight));
+    m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
+  }
+
+  SampleNetworkTotals(m_lastNetIn, m_lastNetOut);
+  SampleMemory();
+
+  m_frameTimer = ::SetTimer(m_hWnd, kFrameTimerId, kFrameMs, nullptr);
+  m_animTimer = ::SetTimer(m_hWnd, kAnimTimerId, kAnimMs, nullptr);
+  m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
+
+  CheckPendingReboot();
+  return TRUE;
+}
+
+void CMeterDlg::OnCancel() {
+  SaveSettings();
+  CDialog::OnCancel();
+}
+
+void CMeterDlg::OnTimer(UINT_PTR id) {
+  // A timer that failed to start has identifier 0 and never ticks.
+  if (id == 0) return;
+  if (id == m_frameTimer) {
+    FrameTick();
+  } else if (id == m_animTimer) {
+    TransitionTick();
+  } else if (id == m_rebootTimer) {
+    CheckPendingReboot();
+  }
+}
+
+void CMeterDlg::OnPaint() {
+  PaintDc paint(m_hWnd);
+  if (!m_backBitmap) return;
+  MemoryDcHandle memory(::CreateCompatibleDC(paint.get()));
+  SelectGuard select(memory.get(), m_backBitmap.get());
+  ::BitBlt(paint.get(), 0, 0, m_clientSize.cx, m_clientSize.cy, memory.get(),
+           kBitmapWidth - m_clientSize.cx, 0, SRCCOPY);
+}
+
+void CMeterDlg::OnSize(UINT, int, int) {
+  Default();
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  SetClientSize(client.right - client.left, client.bottom - client.top);
+  UpdateDisplay(true);
+}
+
+// Every paint copies the whole strip, so there is nothing to erase.
+BOOL CMeterDlg::OnEraseBkgnd(HDC) {
+  return TRUE;
+}
+
+LRESULT CMeterDlg::OnTaskbarCreated(WPARAM, LPARAM) {
+  return 0;
+}
+
+LRESULT CMeterDlg::OnTrayNotification(WPARAM, LPARAM) {
+  return 0;
+}
+
+void CMeterDlg::OnLButtonDown(UINT, POINT) {
+  Default();
+}
+
+void CMeterDlg::OnLButtonUp(UINT, POINT) {
+  Default();
+}
+
+void CMeterDlg::OnMouseMove(UINT, POINT) {
+  Default();
+}
+
+void CMeterDlg::OnLButtonDblClk(UINT, POINT) {
+  Default();
+}
+
+BOOL CMeterDlg::OnSetCursor(HWND, UINT, UINT) {
+  return static_cast<BOOL>(Default());
+}
+
+LRESULT CMeterDlg::OnMouseLeave(WPARAM, LPARAM) {
+  return 0;
+}
+
+void CMeterDlg::OnMeasureItem(int, MEASUREITEMSTRUCT*) {
+  Default();
+}
+
+void CMeterDlg::OnDrawItem(int, DRAWITEMSTRUCT*) {
+  Default();
+}
+
+void CMeterDlg::OnInitMenuPopup(HMENU, UINT, BOOL) {
+  Default();
+}
+
+void CMeterDlg::OnOnTop() {}
+
+void CMeterDlg::OnLightMode() {}
+
+void CMeterDlg::OnPendingRenames() {}
+
+void CMeterDlg::OnExit() {
+  OnCancel();
+}
+
+void CMeterDlg::OnTransparency(int32_t) {}
+
+void CMeterDlg::OnClickThrough() {}
+
+// Stored settings are not read yet: the strip keeps its template geometry.
+void CMeterDlg::LoadSettings() {}
+
+void CMeterDlg::SaveSettings() {}
+
+void CMeterDlg::CheckPendingReboot() {}
+
+void CMeterDlg::UpdateDisplay(bool) {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+int32_t CMeterDlg::SampleMemory() {
+  return 0;
+}
+
+void CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
+  received = 0;
+  sent = 0;
+}
+
+int32_t CMeterDlg::ReadCpuUsage() {
+  return 0;
+}
+
+RatePair CMeterDlg::ReadDiskUsage() {
+  return {};
+}
+
+int64_t CMeterDlg::ReadCalendarTime() {
+  return _time64(nullptr);
+}

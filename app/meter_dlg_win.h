@@ -1,0 +1,83 @@
+#pragma once
+// The meter window: one borderless strip, built on dialog resource 102, driven by three timers.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "app/meter_core.h"
+#include "framework/dialog.h"
+#include "framework/handle.h"
+#include "framework/message_map.h"
+
+class CMeterDlg : public CDialog, public MeterCore {
+ public:
+  static constexpr UINT_PTR kFrameTimerId = 1224;
+  static constexpr UINT_PTR kAnimTimerId = 1225;
+  static constexpr UINT_PTR kRebootTimerId = 1226;
+  static constexpr UINT kFrameMs = 83;
+  static constexpr UINT kAnimMs = 17;
+  static constexpr UINT kRebootMs = 60000;
+  static constexpr UINT kTrayCallback = WM_APP + 10;
+  static constexpr int kBitmapWidth = 1280;
+  static constexpr int kBitmapHeight = 512;
+
+  explicit CMeterDlg(CWnd* parent = nullptr);
+  ~CMeterDlg() override;
+
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+
+  void OnTimer(UINT_PTR id);
+  void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
+  BOOL OnEraseBkgnd(HDC dc);
+  LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTrayNotification(WPARAM wParam, LPARAM lParam);
+
+  // Pointer handling, settings commands and the owner-drawn menu.
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
+  BOOL OnSetCursor(HWND hwnd, UINT hitTest, UINT message);
+  LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  void OnMeasureItem(int controlId, MEASUREITEMSTRUCT* mis);
+  void OnDrawItem(int controlId, DRAWITEMSTRUCT* dis);
+  void OnInitMenuPopup(HMENU popup, UINT index, BOOL systemMenu);
+  void OnOnTop();
+  void OnLightMode();
+  void OnPendingRenames();
+  void OnExit();
+  void OnTransparency(int32_t percent);
+  void OnClickThrough();
+
+  virtual void LoadSettings();
+  virtual void SaveSettings();
+  void CheckPendingReboot();
+  void UpdateDisplay(bool immediate) override;
+
+  // Both tray and window register "TaskbarCreated"; this is the window's copy.
+  static const UINT s_taskbarCreated;
+
+ protected:
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+  int32_t SampleMemory() override;
+  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
+  int32_t ReadCpuUsage() override;
+  RatePair ReadDiskUsage() override;
+  int64_t ReadCalendarTime() override;
+
+ public:
+  // OS-owned members of the state record; the rest lives in MeterCore.
+  BitmapHandle m_backBitmap;
+  UINT_PTR m_frameTimer = 0;
+  UINT_PTR m_animTimer = 0;
+  UINT_PTR m_rebootTimer = 0;
+  ULONG_PTR m_gdiplusToken = 0;
+
+ private:
+  static const MsgEntry<CMeterDlg> s_messageMap[];
+};

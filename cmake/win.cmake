@@ -1,0 +1,53 @@
+# Target tree: vantic.exe, the Win32 tests run under Wine, and the end-to-end tests.
+enable_language(RC)
+
+set(VANTIC_SYSTEM_LIBS user32 gdi32 gdiplus comctl32 shell32 pdh iphlpapi psapi advapi32 version)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# Icon 128 is drawn at build time by a small host program of ours.
+find_program(VANTIC_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(VANTIC_RES_DIR ${CMAKE_BINARY_DIR}/res)
+add_custom_command(
+  OUTPUT ${VANTIC_RES_DIR}/make_icon
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VANTIC_RES_DIR}
+  COMMAND ${VANTIC_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror
+          ${PROJECT_SOURCE_DIR}/tools/make_icon.cpp -o ${VANTIC_RES_DIR}/make_icon
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icon.cpp
+  COMMENT "Building the icon generator")
+add_custom_command(
+  OUTPUT ${VANTIC_RES_DIR}/vantic.ico
+  COMMAND ${VANTIC_RES_DIR}/make_icon ${VANTIC_RES_DIR}/vantic.ico
+  DEPENDS ${VANTIC_RES_DIR}/make_icon
+  COMMENT "Drawing icon 128")
+add_custom_target(vantic_icon DEPENDS ${VANTIC_RES_DIR}/vantic.ico)
+
+add_library(vantic_res OBJECT ${PROJECT_SOURCE_DIR}/res/vantic.rc)
+target_include_directories(vantic_res PRIVATE ${VANTIC_RES_DIR} ${PROJECT_SOURCE_DIR}/res)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/res/vantic.rc PROPERTIES
+  OBJECT_DEPENDS "${VANTIC_RES_DIR}/vantic.ico;${PROJECT_SOURCE_DIR}/res/vantic.manifest;${PROJECT_SOURCE_DIR}/res/resource.h")
+add_dependencies(vantic_res vantic_icon)
+
+# Everything but the entry point, shared by the program and its Wine tests.
+add_library(vantic_lib STATIC ${VANTIC_FRAMEWORK_SOURCES} ${VANTIC_PURE_SOURCES} ${VANTIC_WIN_SOURCES})
+target_include_directories(vantic_lib PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(vantic_lib PUBLIC ${VANTIC_WARNINGS})
+target_link_libraries(vantic_lib PUBLIC ${VANTIC_SYSTEM_LIBS})
+
+add_executable(vantic WIN32 ${VANTIC_MAIN_SOURCES} $<TARGET_OBJECTS:vantic_res>)
+target_link_libraries(vantic PRIVATE vantic_lib)
+target_link_options(vantic PRIVATE -municode)
+
+# GoogleTest for the target, from the Debian sources.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB VANTIC_WIN_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/win/*_test.cpp)
+add_executable(win_tests ${VANTIC_WIN_TESTS} $<TARGET_OBJECTS:vantic_res>)
+target_link_libraries(win_tests PRIVATE vantic_lib gtest gtest_main gmock)
+add_test(NAME win.tests COMMAND win_tests --gtest_color=no)
+set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
+
+include(cmake/bench_win.cmake OPTIONAL)
+include(cmake/e2e.cmake)

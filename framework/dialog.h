@@ -1,0 +1,30 @@
+#pragma once
+// Dialog base on a dialog resource, run modally by our own loop so that every queued message
+// is offered to PreTranslateMessage first.
+
+#include "framework/wnd.h"
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+
+  // Creates the dialog and runs its modal loop; returns the code given to EndDialog.
+  INT_PTR DoModal();
+  void EndDialog(INT_PTR result);
+
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ protected:
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+
+  UINT m_templateId;
+  CWnd* m_parent;
+  bool m_inModalLoop = false;
+  INT_PTR m_modalResult = -1;
+};

@@ -1,0 +1,142 @@
+// End-to-end driver: runs in the meter's Wine prefix and observes or drives the real program
+// from outside, one command per call. Prints what it finds; exits non-zero when a check fails.
+//   driver find-strip <timeout-ms>       the strip window's handle, styles and rectangles
+//   driver check-strip                   the template's styles: no caption, tool window, ...
+//   driver close                         posts WM_CLOSE to the strip
+//   driver boxes <count> <timeout-ms>    reads and dismisses that many start-up message boxes
+//   driver rect                          the strip's window rectangle: left top width height
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool IsVanticProcess(DWORD pid) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return false;
+  wchar_t path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  const bool ok = ::QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+  ::CloseHandle(process);
+  if (!ok) return false;
+  const std::wstring image(path, size);
+  const std::wstring name = L"vantic.exe";
+  return image.size() >= name.size() &&
+         _wcsicmp(image.c_str() + image.size() - name.size(), name.c_str()) == 0;
+}
+
+struct Search {
+  bool wantBox;  // a message box (has a caption) rather than the strip
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOfVantic(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<Search*>(lParam);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (!::IsWindowVisible(hwnd) || !IsVanticProcess(pid)) return TRUE;
+  wchar_t className[64] = {};
+  ::GetClassNameW(hwnd, className, 64);
+  if (wcscmp(className, L"#32770") != 0) return TRUE;
+  const bool hasCaption = (::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  if (hasCaption != search->wantBox) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+HWND WaitFor(bool wantBox, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 100) {
+    Search search{wantBox, nullptr};
+    ::EnumWindows(FindWindowOfVantic, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+int CheckStrip(HWND strip) {
+  const DWORD style = ::GetWindowLongW(strip, GWL_STYLE);
+  const DWORD exStyle = ::GetWindowLongW(strip, GWL_EXSTYLE);
+  RECT window{}, client{};
+  ::GetWindowRect(strip, &window);
+  ::GetClientRect(strip, &client);
+  std::printf("style=0x%08lx exstyle=0x%08lx window=%ldx%ld client=%ldx%ld\n", style, exStyle,
+              window.right - window.left, window.bottom - window.top, client.right, client.bottom);
+  int failures = 0;
+  const auto expect = [&failures](bool ok, const char* what) {
+    if (!ok) {
+      std::printf("FAILED: %s\n", what);
+      ++failures;
+    }
+  };
+  expect((style & WS_POPUP) != 0, "WS_POPUP");
+  expect((style & WS_VISIBLE) != 0, "WS_VISIBLE");
+  expect((style & WS_CAPTION) == 0, "no caption");
+  expect((style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0, "no frame");
+  expect((exStyle & WS_EX_TOOLWINDOW) != 0, "WS_EX_TOOLWINDOW");
+  expect((exStyle & WS_EX_APPWINDOW) == 0, "no taskbar button");
+  expect(window.right - window.left == client.right && window.bottom - window.top == client.bottom,
+         "window and client rectangles the same size");
+  return failures == 0 ? 0 : 1;
+}
+
+// Reads the text of a message box and presses its OK button.
+void DismissBox(HWND box) {
+  wchar_t text[512] = {};
+  ::GetDlgItemTextW(box, 0xFFFF, text, 512);  // the box's static text control
+  std::printf("box: %ls\n", text);
+  std::fflush(stdout);
+  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  for (int i = 0; i < 50 && ::IsWindow(box); ++i) ::Sleep(100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: driver command [args]\n");
+    return 2;
+  }
+  const std::string command = argv[1];
+  const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
+
+  if (command == "boxes") {
+    const int timeout = argc > 3 ? std::atoi(argv[3]) : 20000;
+    for (int i = 0; i < arg; ++i) {
+      HWND box = WaitFor(true, timeout);
+      if (!box) {
+        std::printf("FAILED: message box %d did not appear\n", i + 1);
+        return 1;
+      }
+      if (WaitFor(false, 0)) {
+        std::printf("FAILED: the strip exists before message box %d was dismissed\n", i + 1);
+        return 1;
+      }
+      DismissBox(box);
+    }
+    return 0;
+  }
+
+  HWND strip = WaitFor(false, command == "find-strip" ? arg : 5000);
+  if (!strip) {
+    std::printf("FAILED: no strip window\n");
+    return 1;
+  }
+  if (command == "find-strip") {
+    std::printf("strip=%p\n", static_cast<void*>(strip));
+    return 0;
+  }
+  if (command == "check-strip") return CheckStrip(strip);
+  if (command == "close") return ::PostMessageW(strip, WM_CLOSE, 0, 0) ? 0 : 1;
+  if (command == "rect") {
+    RECT r{};
+    ::GetWindowRect(strip, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  std::fprintf(stderr, "unknown command %s\n", command.c_str());
+  return 2;
+}

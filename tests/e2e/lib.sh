@@ -1,0 +1,45 @@
+# Helpers for the end-to-end scripts. Sourced with VANTIC_EXE and VANTIC_DRIVER set.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+run="$root/tools/wine-run.sh"
+app_pid=
+
+driver() { "$run" "$VANTIC_DRIVER" "$@" | tr -d '\r'; }
+
+start_app() {
+  "$run" "$VANTIC_EXE" &
+  app_pid=$!
+}
+
+# Waits up to $1 seconds for the program to end; sets app_status to its exit status.
+app_status=
+wait_app() {
+  local i
+  app_status=timeout
+  for i in $(seq 1 $(($1 * 10))); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      app_status=0
+      wait "$app_pid" || app_status=$?
+      app_pid=
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# vantic.exe processes of this build still running.
+leftover() { pgrep -f "$(basename "$VANTIC_EXE")" || true; }
+
+stop_app() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    driver close >/dev/null 2>&1 || true
+    sleep 2
+    kill "$app_pid" 2>/dev/null || true
+  fi
+}
+trap stop_app EXIT
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}

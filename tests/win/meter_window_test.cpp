@@ -1,0 +1,218 @@
+// The meter window on the real OS: built from its dialog resource, driven by messages and by
+// direct timer calls from inside its own modal loop.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+
+#include "app/meter_dlg_win.h"
+
+namespace {
+
+const UINT kScriptMessage = WM_APP + 77;
+
+// The meter with its stored settings and probes replaced by counters, running a test script
+// once it has initialised.
+class ScriptedMeter : public CMeterDlg {
+ public:
+  std::function<void(ScriptedMeter&)> script;
+  int saves = 0;
+  int passes = 0;
+  int displayUpdates = 0;
+  bool initialised = false;
+  // Sizes seen before initialisation, and whether the frame could have been drawn then.
+  int sizesBeforeInit = 0;
+  bool bitmapBeforeInit = false;
+
+  BOOL OnInitDialog() override {
+    const BOOL result = CMeterDlg::OnInitDialog();
+    initialised = true;
+    ::PostMessageW(m_hWnd, kScriptMessage, 0, 0);
+    return result;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kScriptMessage) {
+      if (script) script(*this);
+      return 0;
+    }
+    return CMeterDlg::WindowProc(message, wParam, lParam);
+  }
+  void SaveSettings() override { ++saves; }
+  void UpdateDisplay(bool immediate) override {
+    if (!initialised) {
+      ++sizesBeforeInit;
+      bitmapBeforeInit = bitmapBeforeInit || static_cast<bool>(m_backBitmap);
+    }
+    ++displayUpdates;
+    CMeterDlg::UpdateDisplay(immediate);
+  }
+
+ protected:
+  int32_t SampleMemory() override {
+    if (initialised) ++passes;
+    return 42;
+  }
+  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+    received = 0xFFFFFF00u + static_cast<uint32_t>(passes) * 0x200u;
+    sent = 1000u * static_cast<uint32_t>(passes);
+  }
+  int32_t ReadCpuUsage() override { return 17; }
+  RatePair ReadDiskUsage() override { return {300, 400}; }
+};
+
+}  // namespace
+
+TEST(MeterWindow, ComesUpFromTheTemplateAsABorderlessToolWindow) {
+  ScriptedMeter meter;
+  DWORD style = 0, exStyle = 0;
+  RECT window{}, client{};
+  wchar_t className[32] = {};
+  meter.script = [&](ScriptedMeter& m) {
+    style = ::GetWindowLongW(m.m_hWnd, GWL_STYLE);
+    exStyle = ::GetWindowLongW(m.m_hWnd, GWL_EXSTYLE);
+    ::GetWindowRect(m.m_hWnd, &window);
+    ::GetClientRect(m.m_hWnd, &client);
+    ::GetClassNameW(m.m_hWnd, className, 32);
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(meter.DoModal(), IDCANCEL);
+  EXPECT_STREQ(className, L"#32770");
+  EXPECT_EQ(style & (WS_POPUP | WS_VISIBLE), static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
+  EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0u);
+  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+  EXPECT_GT(client.right, 0);
+  EXPECT_EQ(window.right - window.left, client.right);
+  EXPECT_EQ(window.bottom - window.top, client.bottom);
+  // The stored client size follows the window; the template is well under the height cap.
+  EXPECT_EQ(meter.m_clientSize.cx, client.right);
+  EXPECT_EQ(meter.m_clientSize.cy, client.bottom);
+}
+
+TEST(MeterWindow, InitialisesTimersBitmapAndState) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    EXPECT_EQ(m.m_frameTimer, 1224u);
+    EXPECT_EQ(m.m_animTimer, 1225u);
+    EXPECT_EQ(m.m_rebootTimer, 1226u);
+    EXPECT_NE(m.m_gdiplusToken, 0u);
+    ASSERT_TRUE(m.m_backBitmap);
+    BITMAP info{};
+    ASSERT_TRUE(::GetObjectW(m.m_backBitmap.get(), sizeof(info), &info));
+    EXPECT_EQ(info.bmWidth, 1280);
+    EXPECT_EQ(info.bmHeight, 512);
+    EXPECT_EQ(m.m_dpi, 96);
+    // First network totals are the baseline of the first pass.
+    EXPECT_EQ(m.m_lastNetIn, 0xFFFFFF00u);
+    EXPECT_EQ(m.m_hoverOffset, -1);
+    EXPECT_EQ(m.m_frameTick, 0);
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
+
+TEST(MeterWindow, TwelveFrameTicksMakeOneSamplingPass) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    const int updatesBefore = m.displayUpdates;
+    for (int i = 0; i < 11; ++i) m.OnTimer(m.m_frameTimer);
+    EXPECT_EQ(m.passes, 0);
+    EXPECT_EQ(m.m_timeHistory[255], 0);
+    EXPECT_EQ(m.m_frameTick, 11);
+
+    m.OnTimer(m.m_frameTimer);
+    EXPECT_EQ(m.passes, 1);
+    EXPECT_EQ(m.m_frameTick, 0);
+    EXPECT_GT(m.m_timeHistory[255], 1600000000);  // a real calendar time
+    EXPECT_EQ(m.m_timeHistory[254], 0);
+    EXPECT_EQ(m.m_cpuHistory[255], 17);
+    EXPECT_EQ(m.m_memHistory[255], 42);
+    // The received total wrapped past 2^32 between the two readings: 0x200 bytes, not -4G.
+    EXPECT_EQ(m.m_netHistory[255].first, 0x200);
+    EXPECT_EQ(m.m_netHistory[255].second, 1000);
+    EXPECT_EQ(m.m_diskHistory[255].second, 400);
+
+    for (int i = 0; i < 11; ++i) m.OnTimer(m.m_frameTimer);
+    EXPECT_EQ(m.passes, 1);
+    EXPECT_EQ(m.m_timeHistory[254], 0);
+    EXPECT_EQ(m.displayUpdates - updatesBefore, 23);  // every frame tick redraws
+
+    // Idle transitions and other timers' ticks draw nothing.
+    const int updates = m.displayUpdates;
+    m.OnTimer(m.m_animTimer);
+    m.OnTimer(m.m_rebootTimer);
+    m.OnTimer(4242);
+    EXPECT_EQ(m.displayUpdates, updates);
+    EXPECT_EQ(m.passes, 1);
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
+
+TEST(MeterWindow, EscapeIsConsumedAndCloseSavesOnce) {
+  ScriptedMeter meter;
+  bool aliveAfterEscape = false;
+  int savesAfterEscape = -1;
+  meter.script = [&](ScriptedMeter& m) {
+    MSG escape{m.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001, 0, {}};
+    EXPECT_TRUE(m.PreTranslateMessage(&escape));
+    ::PostMessageW(m.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::PostMessageW(m.m_hWnd, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    m.script = [&](ScriptedMeter& again) {
+      aliveAfterEscape = ::IsWindowVisible(again.m_hWnd) != 0;
+      savesAfterEscape = again.saves;
+      ::PostMessageW(again.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    ::PostMessageW(m.m_hWnd, kScriptMessage, 0, 0);
+  };
+  EXPECT_EQ(meter.DoModal(), IDCANCEL);
+  EXPECT_TRUE(aliveAfterEscape);
+  EXPECT_EQ(savesAfterEscape, 0);
+  EXPECT_EQ(meter.saves, 1);  // WM_CLOSE went through OnCancel
+  EXPECT_EQ(meter.m_hWnd, nullptr);
+}
+
+TEST(MeterWindow, EnterEndsThroughOkWithoutSaving) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    ::PostMessageW(m.m_hWnd, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  };
+  EXPECT_EQ(meter.DoModal(), IDOK);
+  EXPECT_EQ(meter.saves, 0);
+}
+
+TEST(MeterWindow, ExitCommandSavesAndCloses) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) { ::PostMessageW(m.m_hWnd, WM_COMMAND, 32774, 0); };
+  EXPECT_EQ(meter.DoModal(), IDCANCEL);
+  EXPECT_EQ(meter.saves, 1);
+}
+
+TEST(MeterWindow, SizeBeforeInitialisationDrawsNothing) {
+  ScriptedMeter meter;
+  int updatesAtInit = -1;
+  meter.script = [&](ScriptedMeter& m) {
+    updatesAtInit = m.displayUpdates;
+    // After initialisation a size change redraws at once.
+    ::SetWindowPos(m.m_hWnd, nullptr, 0, 0, 400, 150, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(m.m_clientSize.cx, 400);
+    EXPECT_EQ(m.m_clientSize.cy, 150);
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+  // The dialog manager sized the window while creating it, before OnInitDialog.
+  EXPECT_GE(meter.sizesBeforeInit, 1);
+  EXPECT_FALSE(meter.bitmapBeforeInit);
+  EXPECT_GT(meter.displayUpdates, updatesAtInit);
+}
+
+TEST(MeterWindow, ClientHeightIsStoredCappedAt512) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    ::SetWindowPos(m.m_hWnd, nullptr, 0, 0, 600, 700, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(m.m_clientSize.cx, 600);
+    EXPECT_EQ(m.m_clientSize.cy, 512);
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
