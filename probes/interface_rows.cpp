@@ -1,0 +1,33 @@
+#include "probes/interface_rows.h"
+
+#include <algorithm>
+
+size_t DescriptionLength(std::span<const uint8_t> field) {
+  const auto end = std::find(field.begin(), field.end(), uint8_t{0});
+  return static_cast<size_t>(end - field.begin());
+}
+
+bool DescriptionExcluded(std::wstring_view description) {
+  constexpr std::wstring_view kSuffix = L"0000";
+  const std::wstring_view tail =
+      description.substr(description.size() - std::min(description.size(), kSuffix.size()));
+  return tail == kSuffix;
+}
+
+bool RowCounts(const InterfaceRow& row) {
+  return (row.type == kInterfaceTypeEthernet || row.type == kInterfaceTypeWireless) &&
+         row.operStatus == kOperStatusOperational && row.adminStatus == kAdminStatusUp &&
+         !DescriptionExcluded(row.description);
+}
+
+void AddRow(const InterfaceRow& row, InterfaceTotals& totals) {
+  if (!RowCounts(row)) return;
+  totals.received += row.inOctets;  // unsigned: wraps modulo 2^32
+  totals.sent += row.outOctets;
+}
+
+InterfaceTotals SumRows(std::span<const InterfaceRow> rows) {
+  InterfaceTotals totals;
+  for (const InterfaceRow& row : rows) AddRow(row, totals);
+  return totals;
+}

@@ -1,0 +1,91 @@
+#include "probes/network_win.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+namespace {
+
+constexpr ULONG kFirstTableBytes = 864;  // an interface table with room for one row
+static_assert(kFirstTableBytes == sizeof(MIB_IFTABLE), "one-row table size");
+static_assert(sizeof(MIB_IFROW::bDescr) == kInterfaceDescriptionBytes, "description field size");
+
+// A block of the process heap, freed at scope end.
+class HeapBlock {
+ public:
+  explicit HeapBlock(size_t bytes) : m_data(::HeapAlloc(::GetProcessHeap(), 0, bytes)) {}
+  ~HeapBlock() { Free(); }
+  HeapBlock(const HeapBlock&) = delete;
+  HeapBlock& operator=(const HeapBlock&) = delete;
+  void* get() const { return m_data; }
+  void Replace(size_t bytes) {
+    Free();
+    m_data = ::HeapAlloc(::GetProcessHeap(), 0, bytes);
+  }
+
+ private:
+  void Free() {
+    if (m_data) ::HeapFree(::GetProcessHeap(), 0, m_data);
+    m_data = nullptr;
+  }
+  void* m_data;
+};
+
+}  // namespace
+
+std::wstring InterfaceDescription(const MIB_IFROW& row) {
+  const size_t length = DescriptionLength(std::span<const uint8_t>(row.bDescr));
+  if (length == 0) return {};
+  const auto* bytes = reinterpret_cast<const char*>(row.bDescr);
+  const int units = ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(length), nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring text(static_cast<size_t>(units), L'\0');
+  const int written =
+      ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(length), text.data(), units);
+  text.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  return text;
+}
+
+InterfaceRow ToInterfaceRow(const MIB_IFROW& row) {
+  return InterfaceRow{row.dwType,        row.dwOperStatus,
+                      row.dwAdminStatus, InterfaceDescription(row),
+                      row.dwInOctets,    row.dwOutOctets};
+}
+
+InterfaceTotals SumInterfaceTable(const MIB_IFTABLE& table, size_t bytes) {
+  InterfaceTotals totals;
+  const size_t header = offsetof(MIB_IFTABLE, table);
+  if (bytes < header) return totals;
+  const size_t fit = (bytes - header) / sizeof(MIB_IFROW);
+  const size_t rows = std::min<size_t>(table.dwNumEntries, fit);
+  for (size_t i = 0; i < rows; ++i) {
+    AddRow(ToInterfaceRow(table.table[i]), totals);
+  }
+  return totals;
+}
+
+bool ReadInterfaceTotalsWith(GetIfTableFunction getIfTable, uint32_t& received, uint32_t& sent) {
+  ULONG size = kFirstTableBytes;
+  HeapBlock buffer(size);
+  ULONG capacity = buffer.get() ? size : 0;
+  if (getIfTable(static_cast<PMIB_IFTABLE>(buffer.get()), &size, FALSE) ==
+      ERROR_INSUFFICIENT_BUFFER) {
+    buffer.Replace(size);
+    capacity = buffer.get() ? size : 0;
+  }
+  received = 0;
+  sent = 0;
+  if (!buffer.get()) return false;
+  if (getIfTable(static_cast<PMIB_IFTABLE>(buffer.get()), &size, FALSE) != ERROR_SUCCESS) {
+    return false;
+  }
+  const InterfaceTotals totals =
+      SumInterfaceTable(*static_cast<const MIB_IFTABLE*>(buffer.get()), capacity);
+  received = totals.received;
+  sent = totals.sent;
+  return true;
+}
+
+bool ReadInterfaceTotals(uint32_t& received, uint32_t& sent) {
+  return ReadInterfaceTotalsWith(::GetIfTable, received, sent);
+}
