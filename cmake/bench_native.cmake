@@ -1,0 +1,4 @@
+# Composition benchmark. Its figures mean something only in a tree built without sanitizers
+# (-DVANTIC_SANITIZE=OFF, Release).
+add_executable(bench_compose ${PROJECT_SOURCE_DIR}/tools/bench_compose.cpp)
+target_link_libraries(bench_compose PRIVATE vantic_pure)

@@ -1,0 +1,30 @@
+#include "render/pixel_math.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+}  // namespace
+
+int32_t SaturatingTrunc(double value) {
+  if (std::isnan(value)) return 0;
+  const double t = std::trunc(value);
+  if (t <= static_cast<double>(kMin)) return kMin;
+  if (t >= static_cast<double>(kMax)) return kMax;
+  return static_cast<int32_t>(t);
+}
+
+int32_t SaturateInt32(int64_t value) {
+  if (value < kMin) return kMin;
+  if (value > kMax) return kMax;
+  return static_cast<int32_t>(value);
+}
+
+int32_t ScaledPx(int32_t n, int32_t dpi) {
+  const int64_t product = static_cast<int64_t>(n) * dpi;
+  // Round half away from zero, as the system's multiply-divide does.
+  const int64_t half = product < 0 ? -48 : 48;
+  return SaturateInt32((product + half) / 96);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The per-frame rescaling of the network and disk graphs to the samples in view.
+
+#include <cstdint>
+
+class MeterCore;
+class ScaleTransition;
+
+// Index of the oldest sample that a strip of the given width shows; 256 when it shows none.
+int32_t FirstVisibleSample(int32_t width);
+
+// Top of a scale: 1.1 (in single precision) times the peak, truncated and held to 32 bits.
+int32_t ScaleMaximum(int32_t peak);
+
+// Moves a scale towards target: at once when immediate or when either value is not finite (no
+// eased values exist between those), otherwise by starting a transition if none runs.
+void MoveScale(ScaleTransition transition, double current, double target, bool immediate);
+
+// Steps 1 to 5 of a display update: peaks in view, scale maxima, targets, transitions.
+void UpdateScales(MeterCore& meter, bool immediate);

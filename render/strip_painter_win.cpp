@@ -1,0 +1,164 @@
+#include "render/strip_painter_win.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "framework/gdiplus_win.h"
+#include "render/strip_frame.h"
+
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+COLORREF ToColorRef(Rgb c) {
+  return RGB(c.r, c.g, c.b);
+}
+
+Gdiplus::ARGB ToArgb(Rgb c, uint8_t alpha) {
+  return (Gdiplus::ARGB{alpha} << 24) | (Gdiplus::ARGB{c.r} << 16) | (Gdiplus::ARGB{c.g} << 8) |
+         Gdiplus::ARGB{c.b};
+}
+
+RECT ToRect(const PixelRect& r) {
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+// A point font the way the framework makes one: an em height from the screen's vertical DPI,
+// the default character set and every other attribute zero.
+HFONT CreatePointFont(const FontSpec& desc) {
+  const WindowDc screen(nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(GetDeviceCaps(screen.get(), LOGPIXELSY), desc.sizeTenths, 720);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(lf.lfFaceName, desc.face, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&lf);
+}
+
+bool SameFont(const FontSpec& a, const FontSpec& b) {
+  return a.sizeTenths == b.sizeTenths && std::wcscmp(a.face, b.face) == 0;
+}
+
+void FillSolid(HDC dc, const DrawOp& op) {
+  SetBkColor(dc, ToColorRef(op.colour));
+  const RECT rc = ToRect(op.rect);
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+}
+
+}  // namespace
+
+FrameSurface::FrameSurface(HBITMAP bitmap)
+    : m_dc(CreateCompatibleDC(nullptr)), m_bitmap(m_dc.get(), bitmap) {
+  m_originalFont = GetCurrentObject(m_dc.get(), OBJ_FONT);
+  SetBkMode(m_dc.get(), TRANSPARENT);
+}
+
+FrameSurface::~FrameSurface() {
+  if (m_originalFont) SelectObject(m_dc.get(), m_originalFont);
+}
+
+void FrameSurface::SelectFont(const FontSpec& desc) {
+  FrameFont* const end = m_fonts.data() + m_fontCount;
+  FrameFont* found =
+      std::find_if(m_fonts.data(), end, [&](const FrameFont& f) { return SameFont(f.desc, desc); });
+  if (found == end) {
+    if (m_fontCount == m_fonts.size()) return;
+    found->desc = desc;
+    found->font.reset(CreatePointFont(desc));
+    ++m_fontCount;
+  }
+  if (found->font) SelectObject(m_dc.get(), found->font.get());
+}
+
+int32_t SurfaceTextMeasurer::FitSingleLine(const FontSpec& font, std::wstring_view text,
+                                           PixelRect& rect) {
+  m_surface->SelectFont(font);
+  RECT rc = ToRect(rect);
+  const int height = DrawTextW(m_surface->dc(), text.data(), static_cast<int>(text.size()), &rc,
+                               DT_SINGLELINE | DT_CALCRECT);
+  rect = {rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+  return height;
+}
+
+void GdiStripPainter::BeginFrame() {
+  m_surface.emplace(m_bitmap);
+  m_measurer.Attach(&*m_surface);
+}
+
+void GdiStripPainter::EndFrame() {
+  m_measurer.Attach(nullptr);
+  m_surface.reset();
+}
+
+void GdiStripPainter::Paint(const StripFrame& frame) {
+  const HDC dc = m_surface->dc();
+  // Only the visible strip is shown, so nothing is drawn left of it or below it.
+  const StripLayout& layout = frame.layout;
+  const int clipLeft = std::max(layout.left, 0);
+  IntersectClipRect(dc, clipLeft, 0, kFrameWidth, layout.height);
+  Gdiplus::GpGraphics* raw = nullptr;
+  GdipCreateFromHDC(dc, &raw);
+  const GdipGraphicsHandle graphics(raw);
+  if (graphics) {
+    GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
+    GdipSetClipRectI(graphics.get(), clipLeft, 0, kFrameWidth - clipLeft, layout.height,
+                     Gdiplus::CombineModeReplace);
+  }
+  for (const DrawOp& op : frame.ops.Ops()) {
+    switch (op.kind) {
+      case DrawOpKind::FillRect:
+        FillSolid(dc, op);
+        break;
+      case DrawOpKind::Text:
+        SetTextColor(dc, ToColorRef(op.colour));
+        TextOutW(dc, op.rect.x, op.rect.y, op.text.data(), static_cast<int>(op.text.size()));
+        break;
+      case DrawOpKind::TextInRect: {
+        SetTextColor(dc, ToColorRef(op.colour));
+        RECT rc = ToRect(op.rect);
+        DrawTextW(dc, op.text.data(), static_cast<int>(op.text.size()), &rc, DT_SINGLELINE);
+        break;
+      }
+      case DrawOpKind::Curve:
+        if (graphics) DrawCurve(graphics.get(), op, clipLeft);
+        break;
+      case DrawOpKind::SelectFont:
+        m_surface->SelectFont(op.font);
+        break;
+    }
+  }
+}
+
+// A failed GDI+ call leaves this curve missing; the frame goes on.
+void GdiStripPainter::DrawCurve(Gdiplus::GpGraphics* graphics, const DrawOp& op,
+                                int32_t visibleLeft) {
+  BuildCurvePath(op.points, visibleLeft, m_path);
+  if (m_path.pointCount == 0) return;
+  for (size_t i = 0; i < m_path.pointCount; ++i) {
+    m_points[i] = {m_path.points[i].x, m_path.points[i].y};
+  }
+
+  Gdiplus::GpPath* rawFigure = nullptr;
+  GdipCreatePath(Gdiplus::FillModeAlternate, &rawFigure);
+  const GdipPathHandle figure(rawFigure);
+  if (!figure) return;
+  GdipAddPathBeziers(figure.get(), m_points.data(), static_cast<INT>(m_path.pointCount));
+  Gdiplus::GpSolidFill* rawBrush = nullptr;
+  GdipCreateSolidFill(ToArgb(op.colour, op.fillAlpha), &rawBrush);
+  const GdipBrushHandle brush(rawBrush);
+  if (brush) GdipFillPath(graphics, brush.get(), figure.get());
+
+  if (!op.outlined) return;
+  Gdiplus::GpPath* rawOutline = nullptr;
+  GdipCreatePath(Gdiplus::FillModeAlternate, &rawOutline);
+  const GdipPathHandle outline(rawOutline);
+  if (!outline) return;
+  for (size_t r = 0; r < m_path.runCount; ++r) {
+    const CurvePath::Run run = m_path.runs[r];
+    GdipStartPathFigure(outline.get());
+    GdipAddPathBeziers(outline.get(), &m_points[run.begin], static_cast<INT>(run.count));
+  }
+  Gdiplus::GpPen* rawPen = nullptr;
+  GdipCreatePen1(ToArgb(op.colour, 255), 2.0f, Gdiplus::UnitWorld, &rawPen);
+  const GdipPenHandle pen(rawPen);
+  if (pen) GdipDrawPath(graphics, pen.get(), outline.get());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Shared pieces of the rendering tests: a meter state without probes, a text measurer with fixed
+// metrics, and readable one-line descriptions of drawing operations.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/meter_core.h"
+#include "render/draw_list.h"
+#include "render/strip_frame.h"
+#include "render/text_measurer.h"
+
+// The meter record alone: the probes read nothing and the display hook does nothing.
+class StillMeter : public MeterCore {
+ public:
+  StillMeter(int32_t width, int32_t height, bool light = false) {
+    SetClientSize(width, height);
+    m_dpi = 96;
+    m_settings.m_light = light;
+  }
+
+ protected:
+  int32_t SampleMemory() override { return 0; }
+  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override { received = sent = 0; }
+  int32_t ReadCpuUsage() override { return 0; }
+  RatePair ReadDiskUsage() override { return {}; }
+  int64_t ReadCalendarTime() override { return 0; }
+  void UpdateDisplay(bool) override {}
+};
+
+// Every character 7 pixels wide, every line 15 high.
+class FixedMeasurer : public TextMeasurer {
+ public:
+  int32_t FitSingleLine(const FontSpec&, std::wstring_view text, PixelRect& rect) override {
+    rect.width = 7 * static_cast<int32_t>(text.size());
+    rect.height = 15;
+    return rect.height;
+  }
+};
+
+inline std::string Narrow(std::wstring_view text) {
+  return std::string(text.begin(), text.end());
+}
+
+inline std::string Hex(Rgb c) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c.r, c.g, c.b);
+  return buffer;
+}
+
+inline std::string Describe(const DrawOp& op) {
+  const PixelRect& r = op.rect;
+  const std::string at = std::to_string(r.x) + "," + std::to_string(r.y);
+  const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+  switch (op.kind) {
+    case DrawOpKind::FillRect:
+      return "fill " + at + " " + size + " " + Hex(op.colour);
+    case DrawOpKind::Text:
+      return "text " + at + " " + Hex(op.colour) + " " + Narrow(op.text);
+    case DrawOpKind::TextInRect:
+      return "textrect " + at + " " + size + " " + Hex(op.colour) + " " + Narrow(op.text);
+    case DrawOpKind::Curve:
+      return "curve " + Hex(op.colour) + " a" + std::to_string(op.fillAlpha) +
+             (op.outlined ? " outline" : "") + " n" + std::to_string(op.points.size());
+    case DrawOpKind::SelectFont:
+      return "font " + Narrow(op.font.face) + " " + std::to_string(op.font.sizeTenths);
+  }
+  return "?";
+}
+
+inline std::vector<std::string> DescribeAll(const DrawList& ops) {
+  std::vector<std::string> lines;
+  for (const DrawOp& op : ops.Ops()) lines.push_back(Describe(op));
+  return lines;
+}

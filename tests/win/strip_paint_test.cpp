@@ -1,0 +1,291 @@
+// The painter against real GDI and GDI+: known states rendered into a screen-compatible bitmap,
+// then checked pixel by pixel. Fonts fall back under Wine, so no check depends on glyph shapes.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "framework/gdiplus_win.h"
+#include "framework/handle.h"
+#include "render/scale_update.h"
+#include "render/strip_painter_win.h"
+#include "render/strip_renderer_win.h"
+#include "tests/unit/render_test_support.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr Rgb kMarker{255, 0, 255};
+
+// Colour of a fill with the given alpha over an opaque background.
+Rgb Blend(Rgb fill, uint8_t alpha, Rgb background) {
+  const auto mix = [&](int f, int b) {
+    return static_cast<uint8_t>((f * alpha + b * (255 - alpha) + 127) / 255);
+  };
+  return {mix(fill.r, background.r), mix(fill.g, background.g), mix(fill.b, background.b)};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+class StripPaintTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_gdiplus = new GdiplusSession; }
+  static void TearDownTestSuite() {
+    delete s_gdiplus;
+    s_gdiplus = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(s_gdiplus->started());
+    const WindowDc screen(nullptr);
+    m_bitmap.reset(CreateCompatibleBitmap(screen.get(), 1280, 512));
+    ASSERT_TRUE(m_bitmap);
+    Fill(kMarker);
+  }
+
+  // Paints the whole bitmap one colour, to show afterwards what a frame did not touch.
+  void Fill(Rgb colour) {
+    const MemoryDcHandle dc(CreateCompatibleDC(nullptr));
+    const SelectGuard select(dc.get(), m_bitmap.get());
+    const BrushHandle brush(CreateSolidBrush(RGB(colour.r, colour.g, colour.b)));
+    const RECT all{0, 0, 1280, 512};
+    FillRect(dc.get(), &all, brush.get());
+  }
+
+  void Render(MeterCore& meter) {
+    m_renderer.RenderStrip(meter, m_bitmap.get());
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 1280;
+    info.bmiHeader.biHeight = -512;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    m_pixels.assign(1280 * 512, 0);
+    const WindowDc screen(nullptr);
+    ASSERT_EQ(
+        GetDIBits(screen.get(), m_bitmap.get(), 0, 512, m_pixels.data(), &info, DIB_RGB_COLORS),
+        512);
+  }
+
+  Rgb At(int x, int y) const {
+    const uint32_t p = m_pixels[static_cast<size_t>(y) * 1280 + x];
+    return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
+  }
+
+  static GdiplusSession* s_gdiplus;
+  BitmapHandle m_bitmap;
+  StripRenderer m_renderer;
+  std::vector<uint32_t> m_pixels;
+};
+
+GdiplusSession* StripPaintTest::s_gdiplus = nullptr;
+
+#define EXPECT_PIXEL(x, y, expected, tolerance)                                   \
+  do {                                                                            \
+    const Rgb actual_ = At(x, y);                                                 \
+    EXPECT_TRUE(Near(actual_, expected, tolerance))                               \
+        << "at (" << (x) << ", " << (y) << "): " << Hex(actual_) << ", expected " \
+        << Hex(expected);                                                         \
+  } while (0)
+
+// With every value 0 the scales are not finite: backgrounds, quarter lines, separators, border.
+TEST_F(StripPaintTest, BandsSeparatorsAndBorderInBothSets) {
+  for (const bool light : {true, false}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    Fill(kMarker);
+    StillMeter meter(400, 132, light);  // L 880, N 33, P 66, M 99, D 130
+    UpdateScales(meter, true);
+    Render(meter);
+    const StripPalette& p = PaletteFor(light);
+    // Band interiors, away from the quarter lines.
+    for (const int y : {20, 45, 78, 115}) EXPECT_PIXEL(1080, y, p.background, 0);
+    // Separators at the tops of the processor, memory and disk bands; the border covers their
+    // right ends.
+    for (const int y : {33, 66, 99}) {
+      EXPECT_PIXEL(1080, y, p.separator, 0);
+      EXPECT_PIXEL(1278, y, p.background, 0);
+      EXPECT_PIXEL(1279, y, p.background, 0);
+    }
+    // The border: two rows at the top and bottom, two columns at the left and right.
+    for (const int x : {880, 881, 1000, 1278, 1279}) {
+      for (const int y : {0, 1, 130, 131}) EXPECT_PIXEL(x, y, p.background, 0);
+    }
+    for (const int y : {2, 50, 129}) {
+      for (const int x : {880, 881, 1278, 1279}) EXPECT_PIXEL(x, y, p.background, 0);
+    }
+  }
+}
+
+TEST_F(StripPaintTest, GridLinesAtTheirRows) {
+  for (const bool light : {true, false}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    StillMeter meter(400, 132, light);
+    meter.m_netScale = 0.003;  // 1kb at row 30, 10kb at row 3
+    meter.m_netScaleMax = 11000;
+    meter.m_diskScale = 30.0 / 1024;  // 1kb at row 100, just below the memory band
+    meter.m_diskScaleMax = 5000;
+    Render(meter);
+    const StripPalette& p = PaletteFor(light);
+    for (const int y : {3, 30, 41, 49, 57, 74, 82, 90, 100}) EXPECT_PIXEL(1180, y, p.grid, 0);
+    for (const int y : {4, 29, 31, 101}) EXPECT_PIXEL(1180, y, p.background, 0);
+  }
+}
+
+// One curve per band, level at a whole row: the fill reaches down from it, the background stays
+// above it, and in the dark set an opaque outline runs along it.
+TEST_F(StripPaintTest, CurvesFillBelowAndOutlineInTheDarkSet) {
+  for (const bool light : {true, false}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    StillMeter meter(400, 400, light);  // N 100, P 200, M 300, D 398
+    meter.m_netScale = meter.m_diskScale = 0.01;
+    meter.m_netScaleMax = meter.m_diskScaleMax = 100000;
+    for (int i = 0; i < 256; ++i) {
+      meter.m_netHistory[i] = {5000, 0};   // row 50
+      meter.m_cpuHistory[i] = 50;          // row 150
+      meter.m_memHistory[i] = 50;          // row 250
+      meter.m_diskHistory[i] = {5000, 0};  // row 348
+    }
+    Render(meter);
+    const StripPalette& p = PaletteFor(light);
+    const struct {
+      const char* name;
+      Rgb colour;
+      int level, inside, above;
+    } curves[] = {{"download", p.download, 50, 80, 30},
+                  {"processor", p.processor, 150, 160, 140},
+                  {"memory", p.memory, 250, 260, 240},
+                  {"disk read", kDiskReadColour, 348, 360, 330}};
+    for (const auto& c : curves) {
+      SCOPED_TRACE(c.name);
+      for (const int x : {900, 1100, 1270}) {
+        EXPECT_PIXEL(x, c.inside, Blend(c.colour, p.fillAlpha, p.background), 3);
+        EXPECT_PIXEL(x, c.above, p.background, 0);
+        if (!light) EXPECT_PIXEL(x, c.level, c.colour, 3);
+      }
+    }
+  }
+}
+
+// A frame repaints every visible pixel: after a wide dark frame full of curves and a resize to
+// a narrow light strip with nothing to show, only the light set's plain colours remain in view.
+TEST_F(StripPaintTest, NothingOfAnEarlierWiderFrameShowsAfterAResize) {
+  StillMeter meter(1280, 512, false);
+  for (int i = 0; i < 256; ++i) {
+    meter.m_netHistory[i] = {1000 * (i % 7), 900 * (i % 5)};
+    meter.m_cpuHistory[i] = i % 100;
+    meter.m_memHistory[i] = 100 - i % 100;
+    meter.m_diskHistory[i] = {-700 * (i % 3), 3000 * (i % 11)};
+  }
+  UpdateScales(meter, true);
+  Render(meter);
+
+  meter.ResetState();
+  meter.SetClientSize(400, 132);
+  meter.m_settings.m_light = true;
+  UpdateScales(meter, true);
+  Render(meter);
+  const StripPalette& p = kLightPalette;
+  const std::set<uint32_t> allowed = {RGB(p.background.r, p.background.g, p.background.b),
+                                      RGB(p.separator.r, p.separator.g, p.separator.b),
+                                      RGB(p.grid.r, p.grid.g, p.grid.b)};
+  int stray = 0;
+  for (int y = 0; y < 132; ++y) {
+    for (int x = 880; x < 1280; ++x) {
+      const Rgb c = At(x, y);
+      if (allowed.count(RGB(c.r, c.g, c.b)) == 0 && stray++ < 5) {
+        ADD_FAILURE() << "stray " << Hex(c) << " at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  EXPECT_EQ(stray, 0);
+}
+
+// The painter leaves out what lies left of the visible strip; what is visible must not change.
+TEST_F(StripPaintTest, ANarrowStripShowsWhatTheWideStripShowsThere) {
+  for (const bool light : {true, false}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    StillMeter meter(1280, 300, light);
+    for (int i = 0; i < 256; ++i) {
+      meter.m_netHistory[i] = {(i * 7919) % 60000, (i * 104729) % 30000};
+      meter.m_cpuHistory[i] = (i * 37) % 101;
+      meter.m_memHistory[i] = 30 + (i * 13) % 40;
+      meter.m_diskHistory[i] = {(i * 7727) % 90000 - 10000, (i * 3571) % 50000};
+    }
+    meter.m_frameTick = 7;
+    meter.m_netScale = meter.m_diskScale = 0.001;
+    meter.m_netScaleMax = meter.m_diskScaleMax = 10485760;  // its one label falls out of view
+    Render(meter);
+    const std::vector<uint32_t> wide = m_pixels;
+    meter.SetClientSize(400, 300);
+    Render(meter);
+    int differing = 0;
+    // Inside the border, which is the only thing that moves with the width.
+    for (int y = 2; y < 298; ++y) {
+      for (int x = 882; x < 1278; ++x) {
+        const size_t i = static_cast<size_t>(y) * 1280 + x;
+        if (wide[i] != m_pixels[i] && differing++ < 5) {
+          ADD_FAILURE() << "(" << x << ", " << y << ") differs";
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// Counts how many more brushes the process can create: a leak of any GDI object lowers it.
+int CreatableGdiObjects() {
+  std::vector<HBRUSH> brushes;
+  while (HBRUSH b = CreateSolidBrush(RGB(1, 2, 3))) brushes.push_back(b);
+  for (HBRUSH b : brushes) DeleteObject(b);
+  return static_cast<int>(brushes.size());
+}
+
+TEST_F(StripPaintTest, FramesLeaveNoGdiObjectsBehind) {
+  StillMeter meter(400, 132, false);
+  meter.m_netHistory[255] = {1000, 2000};
+  UpdateScales(meter, true);
+  Render(meter);  // first-use allocations of the system happen here
+  const int before = CreatableGdiObjects();
+  for (int i = 0; i < 30; ++i) m_renderer.RenderStrip(meter, m_bitmap.get());
+  EXPECT_EQ(CreatableGdiObjects(), before);
+}
+
+TEST_F(StripPaintTest, TheStripFontIsAPointFontOfTheScreen) {
+  const FrameSurface surface(m_bitmap.get());
+  const_cast<FrameSurface&>(surface).SelectFont(kStripFont);
+  LOGFONTW lf{};
+  ASSERT_NE(GetObjectW(GetCurrentObject(surface.dc(), OBJ_FONT), sizeof lf, &lf), 0);
+  const WindowDc screen(nullptr);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(GetDeviceCaps(screen.get(), LOGPIXELSY), 90, 720));
+  EXPECT_STREQ(lf.lfFaceName, L"Bahnschrift Condensed");
+  EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+  EXPECT_EQ(lf.lfWeight, 0);
+  EXPECT_EQ(lf.lfItalic, 0);
+  EXPECT_EQ(lf.lfQuality, 0);
+}
+
+TEST_F(StripPaintTest, TheMeasurerFitsOneLineKeepingItsTopLeft) {
+  FrameSurface surface(m_bitmap.get());
+  SurfaceTextMeasurer measurer;
+  measurer.Attach(&surface);
+  PixelRect rect{883, 36, 395, 30};
+  const int32_t height = measurer.FitSingleLine(kStripFont, L"Uptime: 00d 01h 02m", rect);
+  EXPECT_GT(height, 0);
+  EXPECT_EQ(rect.x, 883);
+  EXPECT_EQ(rect.y, 36);
+  EXPECT_EQ(rect.height, height);
+  EXPECT_GT(rect.width, 0);
+  EXPECT_LT(rect.width, 395);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Median time to compose one frame of the strip (point lists and drawing operations), and the
+// number of heap allocations that composing makes once the frame has warmed up.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/meter_core.h"
+#include "render/scale_update.h"
+#include "render/strip_compose.h"
+#include "render/strip_frame.h"
+#include "render/text_measurer.h"
+
+namespace {
+
+size_t g_allocations = 0;
+
+class BenchMeter : public MeterCore {
+ protected:
+  int32_t SampleMemory() override { return 0; }
+  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override { received = sent = 0; }
+  int32_t ReadCpuUsage() override { return 0; }
+  RatePair ReadDiskUsage() override { return {}; }
+  int64_t ReadCalendarTime() override { return 0; }
+  void UpdateDisplay(bool) override {}
+};
+
+class FixedMeasurer : public TextMeasurer {
+ public:
+  int32_t FitSingleLine(const FontSpec&, std::wstring_view text, PixelRect& rect) override {
+    rect.width = 7 * static_cast<int32_t>(text.size());
+    rect.height = 15;
+    return rect.height;
+  }
+};
+
+uint32_t g_seed = 12345;
+int32_t Random(int32_t limit) {
+  g_seed = g_seed * 1664525u + 1013904223u;
+  return static_cast<int32_t>((g_seed >> 8) % static_cast<uint32_t>(limit));
+}
+
+void PushRandomSample(MeterCore& meter) {
+  meter.PushSamples({Random(3000000), Random(400000)}, Random(101), 40 + Random(20),
+                    {Random(20000000), Random(5000000)}, 1700000000);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+int main() {
+  constexpr int kWarmUp = 100;
+  constexpr int kFrames = 2000;
+  BenchMeter meter;
+  meter.ResetState();
+  meter.SetClientSize(1280, 512);
+  meter.m_dpi = 96;
+  for (int i = 0; i < 256; ++i) PushRandomSample(meter);
+  FixedMeasurer measurer;
+  StripFrame frame;
+  std::vector<double> micros;
+  micros.reserve(kFrames);
+  size_t steadyAllocations = 0;
+  for (int i = 0; i < kWarmUp + kFrames; ++i) {
+    meter.m_frameTick = i % 12;
+    if (meter.m_frameTick == 0) PushRandomSample(meter);
+    meter.m_settings.m_light = (i / 240) % 2 == 1;  // both colour sets
+    UpdateScales(meter, true);
+    const size_t allocationsBefore = g_allocations;
+    const auto start = std::chrono::steady_clock::now();
+    ComposeStrip(meter, measurer, frame);
+    const auto stop = std::chrono::steady_clock::now();
+    if (i < kWarmUp) continue;
+    steadyAllocations += g_allocations - allocationsBefore;
+    micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+  }
+  std::nth_element(micros.begin(), micros.begin() + kFrames / 2, micros.end());
+  std::printf("compose: median %.2f us per frame over %d frames (1280 x 512, %zu operations)\n",
+              micros[kFrames / 2], kFrames, frame.ops.size());
+  std::printf("compose: %zu heap allocations in %d warmed-up frames\n", steadyAllocations, kFrames);
+  return 0;
+}
