@@ -1,12 +1,18 @@
 #include "app/meter_dlg_win.h"
 
 #include <windowsx.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <ctime>
-#include <iterator>
+#include <optional>
+#include <utility>
 
+#include "framework/gdiplus_win.h"
+#include "probes/memory_win.h"
+#include "probes/network_win.h"
+#include "probes/registry_view_win.h"
+#include "render/scale_update.h"
+#include "render/strip_layout.h"
+#include "render/strip_palette.h"
 #include "res/resource.h"
 
 const UINT CMeterDlg::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -131,7 +137,12 @@ const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
      [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnTrayNotification(w, l); }},
 };
 
-CMeterDlg::CMeterDlg(CWnd* parent) : CDialog(IDD_METER, parent) {}
+CMeterDlg::CMeterDlg(CWnd* parent) : CMeterDlg(SystemCounterHost(), parent) {}
+
+CMeterDlg::CMeterDlg(CounterHost& counterHost, CWnd* parent)
+    : CDialog(IDD_METER, parent),
+      m_cpuUsage(kCounterIntervalMs, counterHost),
+      m_diskUsage(kCounterIntervalMs, counterHost) {}
 
 CMeterDlg::~CMeterDlg() = default;
 
@@ -196,10 +207,22 @@ void CMeterDlg::OnTimer(UINT_PTR id) {
 void CMeterDlg::OnPaint() {
   PaintDc paint(m_hWnd);
   if (!m_backBitmap) return;
+  const StripLayout layout = ComputeStripLayout(*this);
+  int destX = 0;
+  int sourceX = layout.left;
+  if (sourceX < 0) {
+    // A client wider than the frame shows the whole frame right-aligned on background.
+    const Rgb bg = (m_settings.m_light ? kLightPalette : kDarkPalette).background;
+    const RECT gap{0, 0, -sourceX, layout.height};
+    ::SetBkColor(paint.get(), RGB(bg.r, bg.g, bg.b));
+    ::ExtTextOutW(paint.get(), 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
+    destX = -sourceX;
+    sourceX = 0;
+  }
   MemoryDcHandle memory(::CreateCompatibleDC(paint.get()));
   SelectGuard select(memory.get(), m_backBitmap.get());
-  ::BitBlt(paint.get(), 0, 0, m_clientSize.cx, m_clientSize.cy, memory.get(),
-           kBitmapWidth - m_clientSize.cx, 0, SRCCOPY);
+  ::BitBlt(paint.get(), destX, 0, layout.width - destX, layout.height, memory.get(), sourceX, 0,
+           SRCCOPY);
 }
 
 void CMeterDlg::OnSize(UINT, int, int) {
@@ -278,27 +301,49 @@ void CMeterDlg::LoadSettings() {}
 
 void CMeterDlg::SaveSettings() {}
 
-void CMeterDlg::CheckPendingReboot() {}
+void CMeterDlg::CheckPendingReboot() {
+  MachineRegistryView registry;
+  DetectPendingRestart(registry, m_settings.m_renames, m_rebootState, m_rebootText);
+}
 
-void CMeterDlg::UpdateDisplay(bool) {
+void CMeterDlg::UpdateDisplay(bool immediate) {
+  UpdateScales(*this, immediate);
+  RenderStrip();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+void CMeterDlg::RenderStrip() {
+  m_renderer.RenderStrip(*this, m_backBitmap.get());
+}
+
 int32_t CMeterDlg::SampleMemory() {
-  return 0;
+  // A failed reading keeps the previous text and load.
+  if (std::optional<MemoryFigures> figures = ReadMemoryFigures()) {
+    m_memText = std::move(figures->text);
+    m_memPercent = figures->percent;
+  }
+  return m_memPercent;
 }
 
 void CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
-  received = 0;
-  sent = 0;
+  const uint32_t previousIn = m_lastNetIn;
+  const uint32_t previousOut = m_lastNetOut;
+  // When the table cannot be read, the previous totals make that pass show no traffic
+  // instead of a swing down to zero and back.
+  if (!ReadInterfaceTotals(received, sent)) {
+    received = previousIn;
+    sent = previousOut;
+  }
 }
 
 int32_t CMeterDlg::ReadCpuUsage() {
-  return 0;
+  return m_cpuUsage.GetUsage();
 }
 
 RatePair CMeterDlg::ReadDiskUsage() {
-  return {};
+  RatePair disk;
+  m_diskUsage.GetUsage(disk.first, disk.second);
+  return disk;
 }
 
 int64_t CMeterDlg::ReadCalendarTime() {

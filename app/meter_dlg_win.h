@@ -9,6 +9,8 @@
 #include "framework/dialog.h"
 #include "framework/handle.h"
 #include "framework/message_map.h"
+#include "probes/counters_win.h"
+#include "render/strip_renderer_win.h"
 
 class CMeterDlg : public CDialog, public MeterCore {
  public:
@@ -21,6 +23,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   static constexpr UINT kTrayCallback = WM_APP + 10;
   static constexpr int kBitmapWidth = 1280;
   static constexpr int kBitmapHeight = 512;
+  static constexpr uint32_t kCounterIntervalMs = 500;
 
   explicit CMeterDlg(CWnd* parent = nullptr);
   ~CMeterDlg() override;
@@ -57,11 +60,16 @@ class CMeterDlg : public CDialog, public MeterCore {
   virtual void SaveSettings();
   void CheckPendingReboot();
   void UpdateDisplay(bool immediate) override;
+  // Draws one frame into the off-screen bitmap, without rescaling.
+  void RenderStrip();
 
   // Both tray and window register "TaskbarCreated"; this is the window's copy.
   static const UINT s_taskbarCreated;
 
  protected:
+  // The counters report through `counterHost`; tests pass one that records their messages.
+  CMeterDlg(CounterHost& counterHost, CWnd* parent);
+
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   int32_t SampleMemory() override;
@@ -77,7 +85,13 @@ class CMeterDlg : public CDialog, public MeterCore {
   UINT_PTR m_animTimer = 0;
   UINT_PTR m_rebootTimer = 0;
   ULONG_PTR m_gdiplusToken = 0;
+  CPUUsage m_cpuUsage;
+  DiskUsage m_diskUsage;
 
  private:
   static const MsgEntry<CMeterDlg> s_messageMap[];
+  // The last memory load read, returned again when a reading fails.
+  int32_t m_memPercent = 0;
+  // Composes and paints frames; keeps its operation list from frame to frame.
+  StripRenderer m_renderer;
 };

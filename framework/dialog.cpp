@@ -45,7 +45,6 @@ INT_PTR CDialog::DoModal() {
 void CDialog::EndDialog(INT_PTR result) {
   m_modalResult = result;
   m_inModalLoop = false;
-  if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
   // Wake the loop in case it is waiting for a message.
   if (m_hWnd) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
 }

@@ -24,33 +24,38 @@ fi
 setsid "$here/wine-run.sh" "$exe" &
 app=$!
 
-stopping=
 stop() {
-  [ -n "$stopping" ] && return
-  stopping=1
   echo "Closing the meter..."
   "$here/wine-run.sh" "$driver" close >/dev/null 2>&1 || true
   for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   if [ -n "$xvfb_pid" ]; then
-    WINEPREFIX=$VANTIC_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$VANTIC_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   fi
   echo "Stopped."
 }
-trap 'stop; exit 0' INT TERM
+interrupted=
+trap 'interrupted=1' INT TERM
 
 if [ -n "$xvfb_pid" ]; then
+  # Nobody can click in the virtual display: read out and dismiss any start-up message.
+  "$here/wine-run.sh" "$driver" startup 30000 | tr -d '\r' | sed 's/^box: /Start-up message: /' || true
   shot=$root/build/run/screen.png
   mkdir -p "$(dirname "$shot")"
   echo "Screenshot of the virtual display, refreshed every 3 s: $shot (Ctrl-C to stop)"
-  while kill -0 "$app" 2>/dev/null; do
+  while [ -z "$interrupted" ] && kill -0 "$app" 2>/dev/null; do
     import -window root "$shot.tmp.png" 2>/dev/null && mv "$shot.tmp.png" "$shot" || true
-    sleep 3 & wait $! || true
+    sleep 3 &
+    wait $! || true
   done
 else
   echo "The meter runs on $DISPLAY (Ctrl-C to stop)"
-  wait "$app" || true
+  while [ -z "$interrupted" ] && kill -0 "$app" 2>/dev/null; do
+    sleep 1 &
+    wait $! || true
+  done
 fi
 stop

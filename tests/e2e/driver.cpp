@@ -4,6 +4,7 @@
 //   driver check-strip                   the template's styles: no caption, tool window, ...
 //   driver close                         posts WM_CLOSE to the strip
 //   driver boxes <count> <timeout-ms>    reads and dismisses that many start-up message boxes
+//   driver startup <timeout-ms>          dismisses start-up message boxes until the strip is up
 //   driver rect                          the strip's window rectangle: left top width height
 #include <windows.h>
 
@@ -118,6 +119,19 @@ int main(int argc, char** argv) {
       DismissBox(box);
     }
     return 0;
+  }
+
+  if (command == "startup") {
+    for (int waited = 0; waited <= arg; waited += 100) {
+      if (HWND up = WaitFor(false, 0)) {
+        std::printf("strip=%p\n", static_cast<void*>(up));
+        return 0;
+      }
+      if (HWND box = WaitFor(true, 0)) DismissBox(box);
+      ::Sleep(100);
+    }
+    std::printf("FAILED: no strip window\n");
+    return 1;
   }
 
   HWND strip = WaitFor(false, command == "find-strip" ? arg : 5000);

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 start_app
-driver find-strip 30000 || fail "the strip did not appear"
+driver startup 30000 || fail "the strip did not appear"
 driver check-strip || fail "the strip's styles"
 driver close || fail "posting WM_CLOSE"
 wait_app 10

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/meter_dlg_win.h"
 
@@ -12,10 +14,45 @@ namespace {
 
 const UINT kScriptMessage = WM_APP + 77;
 
+// Collects the counters' start-up messages instead of showing modal boxes.
+class RecordingCounterHost : public CounterHost {
+ public:
+  uint32_t TickCount() override { return ::GetTickCount(); }
+  void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+  std::vector<std::wstring> messages;
+};
+
+RecordingCounterHost& TestCounterHost() {
+  static RecordingCounterHost host;
+  return host;
+}
+
+// The meter with its real probes, running a test script once it has initialised.
+class LiveMeter : public CMeterDlg {
+ public:
+  LiveMeter() : CMeterDlg(TestCounterHost(), nullptr) {}
+  std::function<void(LiveMeter&)> script;
+
+  BOOL OnInitDialog() override {
+    const BOOL result = CMeterDlg::OnInitDialog();
+    ::PostMessageW(m_hWnd, kScriptMessage, 0, 0);
+    return result;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kScriptMessage) {
+      if (script) script(*this);
+      return 0;
+    }
+    return CMeterDlg::WindowProc(message, wParam, lParam);
+  }
+  void SaveSettings() override {}
+};
+
 // The meter with its stored settings and probes replaced by counters, running a test script
 // once it has initialised.
 class ScriptedMeter : public CMeterDlg {
  public:
+  ScriptedMeter() : CMeterDlg(TestCounterHost(), nullptr) {}
   std::function<void(ScriptedMeter&)> script;
   int saves = 0;
   int passes = 0;
@@ -215,4 +252,27 @@ TEST(MeterWindow, ClientHeightIsStoredCappedAt512) {
     ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();
+}
+
+TEST(MeterWindow, RealProbesFillTheSampleSet) {
+  TestCounterHost().messages.clear();
+  LiveMeter meter;
+  // Wine has no disk counters and matches the processor path case-sensitively, so the three
+  // start-up messages reach the host instead of modal boxes.
+  EXPECT_EQ(TestCounterHost().messages.size(), 3u);
+  std::wstring memTextAtInit;
+  meter.script = [&](LiveMeter& m) {
+    memTextAtInit = m.m_memText;
+    ::Sleep(600);  // past the counters' minimum interval, so the pass collects
+    for (int i = 0; i < 12; ++i) m.OnTimer(m.m_frameTimer);
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+  EXPECT_NE(memTextAtInit.find(L"Gb virtual)"), std::wstring::npos);
+  EXPECT_GT(meter.m_memHistory[255], 0);
+  EXPECT_LE(meter.m_memHistory[255], 100);
+  EXPECT_GE(meter.m_cpuHistory[255], 0);
+  EXPECT_LE(meter.m_cpuHistory[255], 100);
+  EXPECT_GT(meter.m_timeHistory[255], 0);
+  EXPECT_EQ(TestCounterHost().messages.size(), 3u);  // sampling shows nothing further
 }
