@@ -43,3 +43,21 @@ fail() {
   echo "FAILED: $*"
   exit 1
 }
+
+# Captures the strip window's pixels into $1 (a PNG), wherever the window is on the screen.
+capture_strip() {
+  read -r sx sy sw sh < <(driver rect)
+  import -window root -crop "${sw}x${sh}+${sx}+${sy}" +repage "$1"
+}
+
+# The colour of pixel (x, y) of a captured image, as "r,g,b".
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Fails unless pixel (x, y) of image $1 has colour $4 ("r,g,b"); $5 names the place.
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5 at ($2, $3) is $got, expected $4"
+}
