@@ -45,7 +45,7 @@ bench: deps win
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTIC_SANITIZE=OFF
 	cmake --build $(BENCH) -j $(JOBS) --target bench_compose
 	$(BENCH)/bench_compose
-	tools/test-session.sh tools/wine-run.sh $(WIN)/bench_paint.exe
+	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && tools/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
 
 clean:
 	rm -rf build
