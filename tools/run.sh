@@ -31,7 +31,7 @@ stop() {
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   if [ -n "$xvfb_pid" ]; then
-    WINEPREFIX=$VANTIC_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
+    WINEPREFIX=$VANTIC_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
