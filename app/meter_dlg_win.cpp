@@ -170,6 +170,12 @@ BOOL CMeterDlg::OnInitDialog() {
 
   LoadSettings();
 
+  m_tray.CreateTray(m_hWnd, kTrayCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
+  m_tray.ChangeIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_METER)));
+  // No item of the menu has this identifier, so none is drawn as the default.
+  m_tray.SetDefaultMenuItem(ID_DEFAULT_ITEM, FALSE);
+  m_tray.SetSettingFlags(&m_settings);
+
   {
     WindowDc desktop(::GetDesktopWindow());
     m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kBitmapWidth, kBitmapHeight));
@@ -239,11 +245,14 @@ BOOL CMeterDlg::OnEraseBkgnd(HDC) {
 }
 
 LRESULT CMeterDlg::OnTaskbarCreated(WPARAM, LPARAM) {
+  // The shell restarted: put the icon into its new notification area.
+  m_tray.DeleteIcon();
+  m_tray.RestoreIcon();
   return 0;
 }
 
-LRESULT CMeterDlg::OnTrayNotification(WPARAM, LPARAM) {
-  return 0;
+LRESULT CMeterDlg::OnTrayNotification(WPARAM wParam, LPARAM lParam) {
+  return m_tray.HandleTrayMessage(wParam, lParam);
 }
 
 void CMeterDlg::OnLButtonDown(UINT, POINT) {

@@ -11,6 +11,7 @@
 #include "framework/message_map.h"
 #include "probes/counters_win.h"
 #include "render/strip_renderer_win.h"
+#include "tray/system_tray_win.h"
 
 class CMeterDlg : public CDialog, public MeterCore {
  public:
@@ -94,4 +95,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   int32_t m_memPercent = 0;
   // Composes and paints frames; keeps its operation list from frame to frame.
   StripRenderer m_renderer;
+
+ public:
+  // Declared last so that it is destroyed first: the icon goes before the rest.
+  CSystemTray m_tray;
 };
