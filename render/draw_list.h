@@ -31,7 +31,10 @@ struct FontSpec {
   int32_t sizeTenths = 0;
 };
 
+// Every text of the frame but the restart indicator.
 constexpr FontSpec kStripFont{L"Bahnschrift Condensed", 90};
+// The restart indicator alone.
+constexpr FontSpec kSymbolFont{L"Segoe UI Symbol", 110};
 
 enum class DrawOpKind : uint8_t {
   FillRect,    // opaque rectangle: rect, colour
@@ -60,6 +63,8 @@ class DrawList {
 
   void FillRect(PixelRect rect, Rgb colour);
   void Text(int32_t x, int32_t y, Rgb colour, std::wstring_view text);
+  // A text made of two parts, joined without a copy of its own.
+  void Text(int32_t x, int32_t y, Rgb colour, std::wstring_view first, std::wstring_view second);
   void TextInRect(PixelRect rect, Rgb colour, std::wstring_view text);
   // The points must outlive the list's use; they belong to the frame.
   void Curve(std::span<const PointF> points, Rgb colour, uint8_t fillAlpha, bool outlined);

@@ -38,7 +38,7 @@ void AddNetworkBand(const FrameContext& f, const StripCurves& curves) {
     AddCurve(f, curves.download, f.palette.download);
     AddCurve(f, curves.upload, f.palette.upload);
   }
-  AddNetworkRateLine(f);
+  DrawRateLine(f, RateBand::Network);
   if (finite) {
     const int32_t x = f.layout.left + ScaledPx(4, f.meter.m_dpi);
     AddScaleLabels(f.ops, f.palette, x, base, scale, f.meter.m_netScaleMax, std::nullopt);
@@ -49,7 +49,8 @@ void AddProcessorBand(const FrameContext& f, const StripCurves& curves) {
   AddBand(f, f.layout.netBase, f.layout.cpuBase);
   AddQuarterLines(f.ops, f.palette, f.layout.netBase, f.layout.cpuBase);
   AddCurve(f, curves.processor, f.palette.processor);
-  AddUptimeAndRestartLines(f);
+  const UptimeLine uptime = DrawUptimeLine(f);
+  DrawRebootLine(f, uptime.y2, uptime.textHeight);
   AddSeparator(f, f.layout.netBase);
 }
 
@@ -57,7 +58,7 @@ void AddMemoryBand(const FrameContext& f, const StripCurves& curves) {
   AddBand(f, f.layout.cpuBase, f.layout.memBase);
   AddQuarterLines(f.ops, f.palette, f.layout.cpuBase, f.layout.memBase);
   AddCurve(f, curves.memory, f.palette.memory);
-  AddMemoryText(f);
+  DrawMemoryText(f);
   AddSeparator(f, f.layout.cpuBase);
 }
 
@@ -73,7 +74,7 @@ void AddDiskBand(const FrameContext& f, const StripCurves& curves) {
     AddCurve(f, curves.diskRead, kDiskReadColour);
     AddCurve(f, curves.diskWrite, kDiskWriteColour);
   }
-  AddDiskRateLine(f);
+  DrawRateLine(f, RateBand::Disk);
   if (finite) {
     const int32_t x = f.layout.left + 4;
     AddScaleLabels(f.ops, f.palette, x, base, scale, f.meter.m_diskScaleMax, limit);
@@ -93,18 +94,19 @@ void AddBorder(const FrameContext& f) {
 
 }  // namespace
 
-void ComposeStrip(const MeterCore& meter, TextMeasurer& measurer, StripFrame& frame) {
+void ComposeStrip(const MeterCore& meter, TextMeasurer& measurer, FrameClock& clock,
+                  StripFrame& frame) {
   const StripPalette& palette = PaletteFor(meter.m_settings.m_light);
   frame.layout = ComputeStripLayout(meter);
   BuildCurvePoints(meter, frame.layout, frame.curves);
   frame.ops.Clear();
-  const FrameContext f{meter, frame.layout, palette, measurer, frame.ops};
+  const FrameContext f{meter, frame.layout, palette, measurer, clock, frame.ops};
   // The strip font stays selected for every text of the frame.
   f.ops.SelectFont(kStripFont);
   AddNetworkBand(f, frame.curves);
   AddProcessorBand(f, frame.curves);
   AddMemoryBand(f, frame.curves);
   AddDiskBand(f, frame.curves);
-  AddHoverReadout(f);
+  DrawHoverReadout(f);
   AddBorder(f);
 }

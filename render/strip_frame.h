@@ -7,6 +7,7 @@
 #include "render/strip_layout.h"
 #include "render/strip_palette.h"
 
+class FrameClock;
 class MeterCore;
 class TextMeasurer;
 
@@ -22,5 +23,6 @@ struct FrameContext {
   const StripLayout& layout;
   const StripPalette& palette;
   TextMeasurer& measurer;
+  FrameClock& clock;
   DrawList& ops;
 };

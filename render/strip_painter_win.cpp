@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "framework/gdiplus_win.h"
 #include "render/strip_frame.h"
@@ -46,9 +47,13 @@ void FillSolid(HDC dc, const DrawOp& op) {
 
 }  // namespace
 
-FrameSurface::FrameSurface(HBITMAP bitmap)
-    : m_dc(CreateCompatibleDC(nullptr)), m_bitmap(m_dc.get(), bitmap) {
+FrameSurface::FrameSurface(HBITMAP bitmap, const FontSpec& frameFont)
+    : m_dc(CreateCompatibleDC(nullptr)),
+      m_bitmap(m_dc.get(), bitmap),
+      m_frameFontDesc(frameFont),
+      m_frameFont(CreatePointFont(frameFont)) {
   m_originalFont = GetCurrentObject(m_dc.get(), OBJ_FONT);
+  if (m_frameFont) SelectObject(m_dc.get(), m_frameFont.get());
   SetBkMode(m_dc.get(), TRANSPARENT);
 }
 
@@ -57,16 +62,16 @@ FrameSurface::~FrameSurface() {
 }
 
 void FrameSurface::SelectFont(const FontSpec& desc) {
-  FrameFont* const end = m_fonts.data() + m_fontCount;
-  FrameFont* found =
-      std::find_if(m_fonts.data(), end, [&](const FrameFont& f) { return SameFont(f.desc, desc); });
-  if (found == end) {
-    if (m_fontCount == m_fonts.size()) return;
-    found->desc = desc;
-    found->font.reset(CreatePointFont(desc));
-    ++m_fontCount;
+  if (SameFont(desc, m_frameFontDesc)) {
+    // Without a frame font the original one takes over, so that the other can still go.
+    SelectObject(m_dc.get(), m_frameFont ? m_frameFont.get() : m_originalFont);
+    m_otherFont.reset();
+    return;
   }
-  if (found->font) SelectObject(m_dc.get(), found->font.get());
+  FontHandle font(CreatePointFont(desc));
+  if (!font) return;  // the text is drawn in the font already selected
+  SelectObject(m_dc.get(), font.get());
+  m_otherFont = std::move(font);  // deletes the one before, which the selection replaced
 }
 
 int32_t SurfaceTextMeasurer::FitSingleLine(const FontSpec& font, std::wstring_view text,
@@ -80,7 +85,7 @@ int32_t SurfaceTextMeasurer::FitSingleLine(const FontSpec& font, std::wstring_vi
 }
 
 void GdiStripPainter::BeginFrame() {
-  m_surface.emplace(m_bitmap);
+  m_surface.emplace(m_bitmap, kStripFont);
   m_measurer.Attach(&*m_surface);
 }
 

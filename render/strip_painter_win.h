@@ -13,30 +13,27 @@
 #include "render/strip_render.h"
 #include "render/text_measurer.h"
 
-// A memory device context over the frame bitmap, with the fonts the frame creates. Destroying it
-// puts back the original font and bitmap, then deletes the fonts and the context.
+// A memory device context over the frame bitmap with the frame's font, created and selected at
+// once and kept for the frame. Any other font lives only while it is selected: selecting the
+// frame's font again deletes it. Destroying the surface puts back the original font and bitmap,
+// then deletes the fonts and the context.
 class FrameSurface {
  public:
-  explicit FrameSurface(HBITMAP bitmap);
+  FrameSurface(HBITMAP bitmap, const FontSpec& frameFont);
   ~FrameSurface();
   FrameSurface(const FrameSurface&) = delete;
   FrameSurface& operator=(const FrameSurface&) = delete;
 
   HDC dc() const { return m_dc.get(); }
-  // Selects the font, creating it on its first use in this frame.
   void SelectFont(const FontSpec& desc);
 
  private:
-  struct FrameFont {
-    FontSpec desc;
-    FontHandle font;
-  };
-
   MemoryDcHandle m_dc;
   SelectGuard m_bitmap;
   HGDIOBJ m_originalFont = nullptr;
-  std::array<FrameFont, 4> m_fonts;  // a frame uses the strip font and at most one other
-  size_t m_fontCount = 0;
+  FontSpec m_frameFontDesc;
+  FontHandle m_frameFont;
+  FontHandle m_otherFont;  // a font of one text, such as the restart indicator's
 };
 
 // Measures single lines with DrawTextW on the open surface.

@@ -19,12 +19,12 @@ class RenderingFlag {
 
 }  // namespace
 
-bool RenderStripFrame(MeterCore& meter, bool bitmapExists, StripFrame& frame,
-                      StripPainter& painter) {
+bool RenderStripFrame(MeterCore& meter, bool bitmapExists, StripFrame& frame, StripPainter& painter,
+                      FrameClock& clock) {
   if (meter.m_rendering || !bitmapExists) return false;
   const RenderingFlag rendering(meter.m_rendering);
   painter.BeginFrame();
-  ComposeStrip(meter, painter.Measurer(), frame);
+  ComposeStrip(meter, painter.Measurer(), clock, frame);
   painter.Paint(frame);
   painter.EndFrame();
   return true;

@@ -2,6 +2,7 @@
 // One frame from request to pixels: the guard against nested or premature frames, composition,
 // then painting on a surface over the frame bitmap.
 
+class FrameClock;
 class MeterCore;
 class TextMeasurer;
 struct StripFrame;
@@ -22,5 +23,5 @@ class StripPainter {
 
 // Draws one frame of meter. A frame requested while another is being drawn, or before the frame
 // bitmap exists, draws nothing and returns false.
-bool RenderStripFrame(MeterCore& meter, bool bitmapExists, StripFrame& frame,
-                      StripPainter& painter);
+bool RenderStripFrame(MeterCore& meter, bool bitmapExists, StripFrame& frame, StripPainter& painter,
+                      FrameClock& clock);

@@ -4,5 +4,5 @@
 
 void StripRenderer::RenderStrip(MeterCore& meter, HBITMAP backBitmap) {
   GdiStripPainter painter(backBitmap);
-  RenderStripFrame(meter, backBitmap != nullptr, m_frame, painter);
+  RenderStripFrame(meter, backBitmap != nullptr, m_frame, painter, m_clock);
 }

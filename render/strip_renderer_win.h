@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "render/frame_clock_win.h"
 #include "render/strip_frame.h"
 
 class MeterCore;
@@ -18,4 +19,5 @@ class StripRenderer {
 
  private:
   StripFrame m_frame;  // reused, so a frame allocates nothing once warmed up
+  SystemFrameClock m_clock;
 };

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "app/meter_core.h"
+#include "render/frame_clock.h"
 #include "render/scale_update.h"
 #include "render/strip_compose.h"
 #include "render/strip_frame.h"
@@ -34,6 +37,18 @@ class FixedMeasurer : public TextMeasurer {
     rect.width = 7 * static_cast<int32_t>(text.size());
     rect.height = 15;
     return rect.height;
+  }
+};
+
+// A machine up for a day; every sample time formats as a fixed clock time.
+class FixedClock : public FrameClock {
+ public:
+  uint64_t TickCount() override { return 86400000; }
+  size_t FormatLocalTime(int64_t, const wchar_t*, std::span<wchar_t> buffer) override {
+    constexpr wchar_t kTime[] = L"12:34:56";
+    if (buffer.size() < std::size(kTime)) return 0;
+    std::copy(std::begin(kTime), std::end(kTime), buffer.begin());
+    return std::size(kTime) - 1;
   }
 };
 
@@ -69,8 +84,12 @@ int main() {
   meter.ResetState();
   meter.SetClientSize(1280, 512);
   meter.m_dpi = 96;
+  meter.m_rebootState = 2;
+  meter.m_rebootText = L"Component Based Servicing / Windows Update";
+  meter.m_memText = L"Memory: 7.9 / 15.9 GB, committable 20.1 GB";
   for (int i = 0; i < 256; ++i) PushRandomSample(meter);
   FixedMeasurer measurer;
+  FixedClock clock;
   StripFrame frame;
   std::vector<double> micros;
   micros.reserve(kFrames);
@@ -82,7 +101,9 @@ int main() {
     UpdateScales(meter, true);
     const size_t allocationsBefore = g_allocations;
     const auto start = std::chrono::steady_clock::now();
-    ComposeStrip(meter, measurer, frame);
+    // The pointer over the strip, so that the hover readout is part of the frame.
+    meter.m_hoverOffset = 5 + i % 1200;
+    ComposeStrip(meter, measurer, clock, frame);
     const auto stop = std::chrono::steady_clock::now();
     if (i < kWarmUp) continue;
     steadyAllocations += g_allocations - allocationsBefore;

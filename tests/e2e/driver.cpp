@@ -6,6 +6,7 @@
 //   driver boxes <count> <timeout-ms>    reads and dismisses that many start-up message boxes
 //   driver startup <timeout-ms>          dismisses start-up message boxes until the strip is up
 //   driver rect                          the strip's window rectangle: left top width height
+//   driver resize <width> <height>       resizes the strip from outside, keeping its place
 #include <windows.h>
 
 #include <cstdio>
@@ -150,6 +151,23 @@ int main(int argc, char** argv) {
     ::GetWindowRect(strip, &r);
     std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
     return 0;
+  }
+  if (command == "resize" && argc > 3) {
+    // Wine maps a caller's window sizes from the caller's DPI to the window's, and keeps the
+    // strip's at 96 whatever the screen's: an unaware caller's sizes arrive unchanged. The client
+    // size read back below shows whether they did.
+    ::SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+    const int width = std::atoi(argv[2]);
+    const int height = std::atoi(argv[3]);
+    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!::SetWindowPos(strip, nullptr, 0, 0, width, height, kFlags)) {
+      std::printf("FAILED: SetWindowPos %lu\n", ::GetLastError());
+      return 1;
+    }
+    RECT client{};
+    ::GetClientRect(strip, &client);
+    std::printf("client=%ldx%ld\n", client.right, client.bottom);
+    return client.right == width && client.bottom == height ? 0 : 1;
   }
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;

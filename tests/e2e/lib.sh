@@ -61,3 +61,13 @@ expect_pixel() {
   got=$(pixel "$1" "$2" "$3")
   [ "$got" = "$4" ] || fail "$5 at ($2, $3) is $got, expected $4"
 }
+
+# The pixels of the region (x, y, width, height) of image $1, one "x y r g b" line each, in the
+# image's coordinates.
+region_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+    awk -v ox="$2" -v oy="$3" -F'[,:() ]+' '!/^#/ { print $1 + ox, $2 + oy, $3, $4, $5 }'
+}
+
+# Whether registry key $1 exists in the prefix.
+reg_key_exists() { "$run" reg query "$1" >/dev/null 2>&1; }

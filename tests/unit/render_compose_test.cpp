@@ -22,7 +22,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 StripFrame& Compose(const MeterCore& meter) {
   static StripFrame frame;  // one frame reused, as the window does
   FixedMeasurer measurer;
-  ComposeStrip(meter, measurer, frame);
+  FixedClock clock;
+  ComposeStrip(meter, measurer, clock, frame);
   return frame;
 }
 
@@ -40,10 +41,14 @@ std::multiset<int32_t> GridRows(const StripFrame& frame, const StripPalette& pal
   return rows;
 }
 
+bool IsScaleLabel(const DrawOp& op) {
+  return op.kind == DrawOpKind::Text && op.colour == kDarkPalette.scaleLabel;
+}
+
 std::vector<std::string> Labels(const StripFrame& frame) {
   std::vector<std::string> labels;
   for (const DrawOp& op : frame.ops.Ops()) {
-    if (op.kind == DrawOpKind::Text) {
+    if (IsScaleLabel(op)) {
       labels.push_back(Narrow(op.text) + "@" + std::to_string(op.rect.x) + "," +
                        std::to_string(op.rect.y));
     }
@@ -57,9 +62,12 @@ TEST(ComposeStrip, DrawsTheBandsInFrameOrderAndTheBorderLast) {
   meter.m_netScaleMax = 11000;
   meter.m_diskScale = 30.0 / 1024;
   meter.m_diskScaleMax = 5000;
+  meter.m_memText = L"Memory 42%";
+  meter.m_hoverOffset = 100;      // k = 20
+  meter.m_timeHistory[236] = 77;  // shows as "t77"
   const std::vector<std::string> expected = {
       "font Bahnschrift Condensed 90",
-      // network: background, grid lines, download, upload, labels
+      // network: background, grid lines, download, upload, rate line, labels
       "fill 2,2 1276x31 #3D4650",
       "fill 0,30 1280x1 #606060",
       "fill 0,3 1280x1 #606060",
@@ -68,15 +76,18 @@ TEST(ComposeStrip, DrawsTheBandsInFrameOrderAndTheBorderLast) {
       "fill 0,-31424 1280x2 #606060",
       "curve #4BCC91 a32 outline n260",
       "curve #FF0000 a32 outline n260",
+      "text 884,6 #FFFFFF max: 10 kb/s, down: 0, up: 0",
       "text 884,3 #646464 10kb",
       "text 884,-274 #646464 100kb",
       "text 884,-3112 #646464 1Mb",
-      // processor: background, quarter lines, curve, separator
+      // processor: background, quarter lines, curve, uptime line, separator (no room for a
+      // restart line in a 33-pixel band)
       "fill 2,33 1276x33 #3D4650",
       "fill 0,41 1280x1 #606060",
       "fill 0,49 1280x1 #606060",
       "fill 0,57 1280x1 #606060",
       "curve #0094FF a32 outline n260",
+      "textrect 883,36 203x15 #FFFFFF Uptime: 00d 00h 00m   CPU: 0%",
       "fill 2,33 1278x1 #C8C8C8",
       // memory
       "fill 2,66 1276x33 #3D4650",
@@ -84,14 +95,19 @@ TEST(ComposeStrip, DrawsTheBandsInFrameOrderAndTheBorderLast) {
       "fill 0,82 1280x1 #606060",
       "fill 0,90 1280x1 #606060",
       "curve #D2C800 a32 outline n260",
+      "text 884,70 #FFFFFF Memory 42%",
       "fill 2,66 1278x1 #C8C8C8",
-      // disk: only the lines below the memory band; read before write
+      // disk: only the lines below the memory band; read before write; rate line, labels
       "fill 2,99 1276x31 #3D4650",
       "fill 0,100 1280x1 #606060",
       "curve #00FF00 a32 outline n260",
       "curve #FF0000 a32 outline n260",
+      "text 884,103 #FFFFFF max: 4 kb/s, read: 0, write: 0",
       "text 884,100 #646464 1kb",
       "fill 2,99 1278x1 #C8C8C8",
+      // hover readout: the time, then the line, which the border covers at its ends
+      "text 1188,20 #FFFFFF t77",
+      "fill 1180,0 1x132 #FF0000",
       // border
       "fill 880,0 400x2 #3D4650",
       "fill 880,2 2x128 #3D4650",
@@ -193,7 +209,7 @@ TEST(ComposeStrip, LabelChoiceFollowsTheScaleMaximum) {
     meter.m_diskScale = kInf;
     std::set<std::string> labels;
     for (const DrawOp& op : Compose(meter).ops.Ops()) {
-      if (op.kind == DrawOpKind::Text) labels.insert(Narrow(op.text));
+      if (IsScaleLabel(op)) labels.insert(Narrow(op.text));
     }
     EXPECT_EQ(labels, row.labels);
   }
@@ -274,7 +290,7 @@ TEST(ComposeStrip, ABandWithANonFiniteScaleHasNoCurveLineOrLabel) {
       const auto* p = op.points.data();
       netCurves += p == frame.curves.download.data() || p == frame.curves.upload.data();
       diskCurves += p == frame.curves.diskRead.data() || p == frame.curves.diskWrite.data();
-      if (op.kind == DrawOpKind::Text) (op.rect.y == 33 ? netLabels : diskLabels)++;
+      if (IsScaleLabel(op)) (op.rect.y == 33 ? netLabels : diskLabels)++;
     }
     EXPECT_EQ(netCurves, netShown ? 2 : 0);
     EXPECT_EQ(diskCurves, diskShown ? 2 : 0);

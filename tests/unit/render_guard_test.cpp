@@ -32,6 +32,8 @@ class LoggingPainter : public StripPainter {
   FixedMeasurer m_measurer;
 };
 
+FixedClock g_clock;
+
 const std::vector<std::string> kWholeFrame{"begin", "paint", "end"};
 
 TEST(RenderStripFrame, AFrameRequestedDuringAFrameDrawsNothing) {
@@ -44,9 +46,9 @@ TEST(RenderStripFrame, AFrameRequestedDuringAFrameDrawsNothing) {
   bool renderingSeen = false;
   outer.duringPaint = [&] {
     renderingSeen = meter.m_rendering;
-    nestedDrew = RenderStripFrame(meter, true, nestedFrame, nested);
+    nestedDrew = RenderStripFrame(meter, true, nestedFrame, nested, g_clock);
   };
-  EXPECT_TRUE(RenderStripFrame(meter, true, frame, outer));
+  EXPECT_TRUE(RenderStripFrame(meter, true, frame, outer, g_clock));
   EXPECT_TRUE(renderingSeen);
   EXPECT_FALSE(nestedDrew);
   EXPECT_TRUE(nested.calls.empty());
@@ -57,7 +59,7 @@ TEST(RenderStripFrame, AFrameRequestedDuringAFrameDrawsNothing) {
 
   // The next request draws normally.
   LoggingPainter next;
-  EXPECT_TRUE(RenderStripFrame(meter, true, frame, next));
+  EXPECT_TRUE(RenderStripFrame(meter, true, frame, next, g_clock));
   EXPECT_EQ(next.calls, kWholeFrame);
 }
 
@@ -65,12 +67,12 @@ TEST(RenderStripFrame, AFrameRequestedBeforeTheBitmapExistsDrawsNothing) {
   StillMeter meter(400, 132);
   StripFrame frame;
   LoggingPainter early;
-  EXPECT_FALSE(RenderStripFrame(meter, false, frame, early));
+  EXPECT_FALSE(RenderStripFrame(meter, false, frame, early, g_clock));
   EXPECT_TRUE(early.calls.empty());
   EXPECT_FALSE(meter.m_rendering);
 
   LoggingPainter later;
-  EXPECT_TRUE(RenderStripFrame(meter, true, frame, later));
+  EXPECT_TRUE(RenderStripFrame(meter, true, frame, later, g_clock));
   EXPECT_EQ(later.calls, kWholeFrame);
   EXPECT_GT(later.paintedOps, 0u);
 }

@@ -1,15 +1,18 @@
 #pragma once
 // Shared pieces of the rendering tests: a meter state without probes, a text measurer with fixed
-// metrics, and readable one-line descriptions of drawing operations.
+// metrics, a clock with fixed readings, and readable one-line descriptions of drawing operations.
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/meter_core.h"
 #include "render/draw_list.h"
+#include "render/frame_clock.h"
 #include "render/strip_frame.h"
 #include "render/text_measurer.h"
 
@@ -31,13 +34,39 @@ class StillMeter : public MeterCore {
   void UpdateDisplay(bool) override {}
 };
 
-// Every character 7 pixels wide, every line 15 high.
+// Every character 7 pixels wide, every line lineHeight high. Remembers what it was last given.
 class FixedMeasurer : public TextMeasurer {
  public:
-  int32_t FitSingleLine(const FontSpec&, std::wstring_view text, PixelRect& rect) override {
+  int32_t lineHeight = 15;
+  PixelRect given;
+  std::wstring givenFace;
+
+  int32_t FitSingleLine(const FontSpec& font, std::wstring_view text, PixelRect& rect) override {
+    given = rect;
+    givenFace = font.face;
     rect.width = 7 * static_cast<int32_t>(text.size());
-    rect.height = 15;
+    rect.height = lineHeight;
     return rect.height;
+  }
+};
+
+// A tick count that stands still. A sample time t shows as "t<t>", so that a test sees which
+// sample was shown; with formatFails set, every formatting fails.
+class FixedClock : public FrameClock {
+ public:
+  uint64_t ticks = 0;
+  bool formatFails = false;
+  std::wstring givenFormat;
+  size_t givenCapacity = 0;
+
+  uint64_t TickCount() override { return ticks; }
+  size_t FormatLocalTime(int64_t time, const wchar_t* format, std::span<wchar_t> buffer) override {
+    givenFormat = format;
+    givenCapacity = buffer.size();
+    if (formatFails) return 0;
+    const int n =
+        std::swprintf(buffer.data(), buffer.size(), L"t%lld", static_cast<long long>(time));
+    return n < 0 ? 0 : static_cast<size_t>(n);
   }
 };
 

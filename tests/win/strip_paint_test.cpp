@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "framework/gdiplus_win.h"
@@ -34,6 +35,40 @@ Rgb Blend(Rgb fill, uint8_t alpha, Rgb background) {
 bool Near(Rgb a, Rgb b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
+}
+
+// Whether c lies on the way from a to b, as a partly covered pixel of an anti-aliased text would.
+bool IsBlend(Rgb c, Rgb a, Rgb b, int tolerance) {
+  const int da[] = {b.r - a.r, b.g - a.g, b.b - a.b};
+  const int dc[] = {c.r - a.r, c.g - a.g, c.b - a.b};
+  int axis = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (std::abs(da[i]) > std::abs(da[axis])) axis = i;
+  }
+  if (da[axis] == 0) return Near(c, a, tolerance);
+  const double t = static_cast<double>(dc[axis]) / da[axis];
+  if (t < 0.0 || t > 1.0) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(dc[i] - t * da[i]) > tolerance) return false;
+  }
+  return true;
+}
+
+// Rows that the texts of a frame may cover: from each text's top, one generous line down.
+std::set<int> TextRows(const StripFrame& frame) {
+  std::set<int> rows;
+  for (const DrawOp& op : frame.ops.Ops()) {
+    if (op.kind != DrawOpKind::Text && op.kind != DrawOpKind::TextInRect) continue;
+    for (int y = op.rect.y; y < op.rect.y + 24; ++y) rows.insert(y);
+  }
+  return rows;
+}
+
+const DrawOp* TextStartingWith(const StripFrame& frame, std::wstring_view start) {
+  for (const DrawOp& op : frame.ops.Ops()) {
+    if (op.kind == DrawOpKind::Text && op.text.starts_with(start)) return &op;
+  }
+  return nullptr;
 }
 
 class StripPaintTest : public testing::Test {
@@ -80,6 +115,16 @@ class StripPaintTest : public testing::Test {
   Rgb At(int x, int y) const {
     const uint32_t p = m_pixels[static_cast<size_t>(y) * 1280 + x];
     return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
+  }
+
+  // Pixels of [x0, x1) x [y0, y1) for which match holds.
+  template <class Match>
+  int Count(int x0, int x1, int y0, int y1, Match match) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += match(At(x, y)) ? 1 : 0;
+    }
+    return n;
   }
 
   static GdiplusSession* s_gdiplus;
@@ -198,11 +243,15 @@ TEST_F(StripPaintTest, NothingOfAnEarlierWiderFrameShowsAfterAResize) {
   const std::set<uint32_t> allowed = {RGB(p.background.r, p.background.g, p.background.b),
                                       RGB(p.separator.r, p.separator.g, p.separator.b),
                                       RGB(p.grid.r, p.grid.g, p.grid.b)};
+  // The texts, in the text colour, over the background or a quarter line.
+  const auto isText = [&p](Rgb c) {
+    return IsBlend(c, p.text, p.background, 2) || IsBlend(c, p.text, p.grid, 2);
+  };
   int stray = 0;
   for (int y = 0; y < 132; ++y) {
     for (int x = 880; x < 1280; ++x) {
       const Rgb c = At(x, y);
-      if (allowed.count(RGB(c.r, c.g, c.b)) == 0 && stray++ < 5) {
+      if (allowed.count(RGB(c.r, c.g, c.b)) == 0 && !isText(c) && stray++ < 5) {
         ADD_FAILURE() << "stray " << Hex(c) << " at (" << x << ", " << y << ")";
       }
     }
@@ -226,11 +275,15 @@ TEST_F(StripPaintTest, ANarrowStripShowsWhatTheWideStripShowsThere) {
     meter.m_netScaleMax = meter.m_diskScaleMax = 10485760;  // its one label falls out of view
     Render(meter);
     const std::vector<uint32_t> wide = m_pixels;
+    std::set<int> textRows = TextRows(m_renderer.Frame());
     meter.SetClientSize(400, 300);
     Render(meter);
+    textRows.merge(TextRows(m_renderer.Frame()));
     int differing = 0;
-    // Inside the border, which is the only thing that moves with the width.
+    // Inside the border, which moves with the width, and away from the texts, which keep their
+    // distance from the strip's left edge.
     for (int y = 2; y < 298; ++y) {
+      if (textRows.count(y) != 0) continue;
       for (int x = 882; x < 1278; ++x) {
         const size_t i = static_cast<size_t>(y) * 1280 + x;
         if (wide[i] != m_pixels[i] && differing++ < 5) {
@@ -250,8 +303,13 @@ int CreatableGdiObjects() {
   return static_cast<int>(brushes.size());
 }
 
+// Also the frames that create and delete the symbol font for the restart indicator.
 TEST_F(StripPaintTest, FramesLeaveNoGdiObjectsBehind) {
-  StillMeter meter(400, 132, false);
+  StillMeter meter(400, 300, false);
+  meter.m_rebootState = 2;
+  meter.m_rebootText = L"Windows Update";
+  meter.m_hoverOffset = 100;
+  meter.m_timeHistory[236] = 1700000000;
   meter.m_netHistory[255] = {1000, 2000};
   UpdateScales(meter, true);
   Render(meter);  // first-use allocations of the system happen here
@@ -260,22 +318,131 @@ TEST_F(StripPaintTest, FramesLeaveNoGdiObjectsBehind) {
   EXPECT_EQ(CreatableGdiObjects(), before);
 }
 
-TEST_F(StripPaintTest, TheStripFontIsAPointFontOfTheScreen) {
-  const FrameSurface surface(m_bitmap.get());
-  const_cast<FrameSurface&>(surface).SelectFont(kStripFont);
-  LOGFONTW lf{};
-  ASSERT_NE(GetObjectW(GetCurrentObject(surface.dc(), OBJ_FONT), sizeof lf, &lf), 0);
+// The indicator and the reasons are red and lie in the restart line's rows; without a pending
+// restart the processor band has no red at all.
+TEST_F(StripPaintTest, TheRestartLineIsRedAndOnlyWhenPending) {
+  const auto isRed = [](Rgb c) { return c.r >= 200 && c.g <= 60 && c.b <= 60; };
+  for (const int32_t state : {2, 1, 0}) {
+    SCOPED_TRACE(testing::Message() << "state " << state);
+    StillMeter meter(400, 300, false);  // N 75, P 150
+    meter.m_rebootState = state;
+    meter.m_rebootText = L"Windows Update";
+    UpdateScales(meter, true);
+    Render(meter);
+    const DrawOp* reasons = TextStartingWith(m_renderer.Frame(), L"Reboot required: ");
+    if (state == 0) {
+      EXPECT_EQ(reasons, nullptr);
+      EXPECT_EQ(Count(880, 1280, 76, 150, isRed), 0);
+      continue;
+    }
+    ASSERT_NE(reasons, nullptr);
+    const int y2 = reasons->rect.y;
+    // From the indicator's top (3 pixels above the reasons) one line down.
+    const int top = y2 - 3;
+    const int bottom = y2 + 20;
+    EXPECT_GT(Count(880, 1280, top, bottom, isRed), 20);
+    EXPECT_GT(Count(880, 898, top, bottom, isRed), 0) << "no indicator";
+    EXPECT_GT(Count(898, 1280, top, bottom, isRed), 0) << "no reasons";
+    EXPECT_EQ(Count(880, 1280, 76, top, isRed), 0);
+    EXPECT_EQ(Count(880, 1280, bottom, 150, isRed), 0);
+    EXPECT_PIXEL(1240, y2 + 4, kDarkPalette.background, 0);  // right of the text
+  }
+}
+
+// The hover line runs down the whole strip in red; the border covers its top and bottom two
+// pixels. The time is drawn to its right in the set's hover colour.
+TEST_F(StripPaintTest, TheHoverColumnIsRedButForTheBorder) {
+  constexpr Rgb kRed{255, 0, 0};
+  for (const bool light : {true, false}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    StillMeter meter(400, 132, light);
+    meter.m_hoverOffset = 100;  // column 1180, sample 236
+    meter.m_timeHistory[236] = 1700000000;
+    UpdateScales(meter, true);
+    Render(meter);
+    const StripPalette& p = PaletteFor(light);
+    for (int y = 2; y < 130; ++y) EXPECT_PIXEL(1180, y, kRed, 0);
+    for (const int y : {0, 1, 130, 131}) EXPECT_PIXEL(1180, y, p.background, 0);
+    for (const int y : {20, 45, 78, 115}) {
+      EXPECT_PIXEL(1179, y, p.background, 0);
+      EXPECT_PIXEL(1181, y, p.background, 0);
+    }
+    const Rgb hover = p.hoverText;
+    EXPECT_GT(Count(1188, 1278, 20, 40, [hover](Rgb c) { return c == hover; }), 0) << "no time";
+  }
+}
+
+// Every band's text shows in the set's text colour at its place, and nowhere else in its rows.
+TEST_F(StripPaintTest, TextsInTheTextColourInEachBand) {
+  for (const bool light : {true, false}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    StillMeter meter(400, 400, light);  // N 100, P 200, M 300
+    meter.m_memText = L"Memory 42%";
+    UpdateScales(meter, true);
+    Render(meter);
+    const Rgb text = PaletteFor(light).text;
+    const auto isText = [text](Rgb c) { return c == text; };
+    const struct {
+      const char* band;
+      int top;
+    } rows[] = {{"network rate line", 6},
+                {"uptime line", 103},
+                {"memory text", 204},
+                {"disk rate line", 304}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.band);
+      EXPECT_GT(Count(882, 1100, row.top, row.top + 18, isText), 0);
+      EXPECT_EQ(Count(882, 1278, row.top + 20, row.top + 60, isText), 0);
+    }
+  }
+}
+
+// Both fonts are point fonts of the screen: an em height from its vertical DPI, the default
+// character set, every other attribute zero.
+TEST_F(StripPaintTest, FontsArePointFontsOfTheScreen) {
   const WindowDc screen(nullptr);
-  EXPECT_EQ(lf.lfHeight, -MulDiv(GetDeviceCaps(screen.get(), LOGPIXELSY), 90, 720));
-  EXPECT_STREQ(lf.lfFaceName, L"Bahnschrift Condensed");
-  EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
-  EXPECT_EQ(lf.lfWeight, 0);
-  EXPECT_EQ(lf.lfItalic, 0);
-  EXPECT_EQ(lf.lfQuality, 0);
+  ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSY), 96) << "the prefix should be at 96 DPI";
+  FrameSurface surface(m_bitmap.get(), kStripFont);
+  const struct {
+    FontSpec font;
+    int height;  // pixels at 96 DPI
+  } rows[] = {{kSymbolFont, 15}, {kStripFont, 12}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Narrow(row.font.face));
+    surface.SelectFont(row.font);
+    LOGFONTW lf{};
+    ASSERT_NE(GetObjectW(GetCurrentObject(surface.dc(), OBJ_FONT), sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfHeight, -row.height);
+    EXPECT_STREQ(lf.lfFaceName, row.font.face);
+    EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_EQ(lf.lfWeight, 0);
+    EXPECT_EQ(lf.lfItalic, 0);
+    EXPECT_EQ(lf.lfQuality, 0);
+  }
+}
+
+// The strip font is selected from the start of the frame; the symbol font exists only while it
+// is selected for the indicator and is deleted as soon as the strip font is selected again.
+TEST_F(StripPaintTest, TheSymbolFontLivesForOneText) {
+  FrameSurface surface(m_bitmap.get(), kStripFont);
+  const HGDIOBJ strip = GetCurrentObject(surface.dc(), OBJ_FONT);
+  LOGFONTW lf{};
+  ASSERT_NE(GetObjectW(strip, sizeof lf, &lf), 0);
+  EXPECT_STREQ(lf.lfFaceName, kStripFont.face);
+
+  surface.SelectFont(kSymbolFont);
+  const HGDIOBJ symbol = GetCurrentObject(surface.dc(), OBJ_FONT);
+  EXPECT_NE(symbol, strip);
+  EXPECT_EQ(GetObjectType(symbol), static_cast<DWORD>(OBJ_FONT));
+
+  surface.SelectFont(kStripFont);
+  EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_FONT), strip);
+  EXPECT_EQ(GetObjectType(symbol), 0u) << "the symbol font outlived its text";
+  EXPECT_EQ(GetObjectType(strip), static_cast<DWORD>(OBJ_FONT));
 }
 
 TEST_F(StripPaintTest, TheMeasurerFitsOneLineKeepingItsTopLeft) {
-  FrameSurface surface(m_bitmap.get());
+  FrameSurface surface(m_bitmap.get(), kStripFont);
   SurfaceTextMeasurer measurer;
   measurer.Attach(&surface);
   PixelRect rect{883, 36, 395, 30};
