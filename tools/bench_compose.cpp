@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/meter_core.h"
+#include "tests/support/still_meter.h"
+#include "tools/bench_samples.h"
 #include "render/frame_clock.h"
 #include "render/scale_update.h"
 #include "render/strip_compose.h"
@@ -20,16 +22,6 @@
 namespace {
 
 size_t g_allocations = 0;
-
-class BenchMeter : public MeterCore {
- protected:
-  int32_t SampleMemory() override { return 0; }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override { received = sent = 0; }
-  int32_t ReadCpuUsage() override { return 0; }
-  RatePair ReadDiskUsage() override { return {}; }
-  int64_t ReadCalendarTime() override { return 0; }
-  void UpdateDisplay(bool) override {}
-};
 
 class FixedMeasurer : public TextMeasurer {
  public:
@@ -52,17 +44,6 @@ class FixedClock : public FrameClock {
   }
 };
 
-uint32_t g_seed = 12345;
-int32_t Random(int32_t limit) {
-  g_seed = g_seed * 1664525u + 1013904223u;
-  return static_cast<int32_t>((g_seed >> 8) % static_cast<uint32_t>(limit));
-}
-
-void PushRandomSample(MeterCore& meter) {
-  meter.PushSamples({Random(3000000), Random(400000)}, Random(101), 40 + Random(20),
-                    {Random(20000000), Random(5000000)}, 1700000000);
-}
-
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -80,7 +61,7 @@ void operator delete(void* p, std::size_t) noexcept {
 int main() {
   constexpr int kWarmUp = 100;
   constexpr int kFrames = 2000;
-  BenchMeter meter;
+  StillMeter meter;
   meter.ResetState();
   meter.SetClientSize(1280, 512);
   meter.m_dpi = 96;

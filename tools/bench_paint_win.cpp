@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/meter_core.h"
+#include "tests/support/still_meter.h"
+#include "tools/bench_samples.h"
 #include "framework/gdiplus_win.h"
 #include "framework/handle.h"
 #include "render/scale_update.h"
@@ -15,30 +17,9 @@
 
 namespace {
 
-class BenchMeter : public MeterCore {
- protected:
-  int32_t SampleMemory() override { return 0; }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override { received = sent = 0; }
-  int32_t ReadCpuUsage() override { return 0; }
-  RatePair ReadDiskUsage() override { return {}; }
-  int64_t ReadCalendarTime() override { return 0; }
-  void UpdateDisplay(bool) override {}
-};
-
-uint32_t g_seed = 12345;
-int32_t Random(int32_t limit) {
-  g_seed = g_seed * 1664525u + 1013904223u;
-  return static_cast<int32_t>((g_seed >> 8) % static_cast<uint32_t>(limit));
-}
-
-void PushRandomSample(MeterCore& meter) {
-  meter.PushSamples({Random(3000000), Random(400000)}, Random(101), 40 + Random(20),
-                    {Random(20000000), Random(5000000)}, 1700000000);
-}
-
 // Median milliseconds per frame at one strip size.
 double MedianFrameMs(HBITMAP bitmap, int32_t width, int32_t height, int frames) {
-  BenchMeter meter;
+  StillMeter meter;
   meter.ResetState();
   meter.SetClientSize(width, height);
   meter.m_dpi = 96;

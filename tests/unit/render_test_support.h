@@ -11,28 +11,11 @@
 #include <vector>
 
 #include "app/meter_core.h"
+#include "tests/support/still_meter.h"
 #include "render/draw_list.h"
 #include "render/frame_clock.h"
 #include "render/strip_frame.h"
 #include "render/text_measurer.h"
-
-// The meter record alone: the probes read nothing and the display hook does nothing.
-class StillMeter : public MeterCore {
- public:
-  StillMeter(int32_t width, int32_t height, bool light = false) {
-    SetClientSize(width, height);
-    m_dpi = 96;
-    m_settings.m_light = light;
-  }
-
- protected:
-  int32_t SampleMemory() override { return 0; }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override { received = sent = 0; }
-  int32_t ReadCpuUsage() override { return 0; }
-  RatePair ReadDiskUsage() override { return {}; }
-  int64_t ReadCalendarTime() override { return 0; }
-  void UpdateDisplay(bool) override {}
-};
 
 // Every character 7 pixels wide, every line lineHeight high. Remembers what it was last given.
 class FixedMeasurer : public TextMeasurer {

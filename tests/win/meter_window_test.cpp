@@ -27,40 +27,14 @@ RecordingCounterHost& TestCounterHost() {
   return host;
 }
 
-// The meter with its real probes, running a test script once it has initialised.
-class LiveMeter : public CMeterDlg {
+// The meter, with its counters reporting to the test host, running a test script (given the
+// derived object) once it has initialised. Settings are not stored.
+template <class Self>
+class Scripted : public CMeterDlg {
  public:
-  LiveMeter() : CMeterDlg(TestCounterHost(), nullptr) {}
-  std::function<void(LiveMeter&)> script;
-
-  BOOL OnInitDialog() override {
-    const BOOL result = CMeterDlg::OnInitDialog();
-    ::PostMessageW(m_hWnd, kScriptMessage, 0, 0);
-    return result;
-  }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kScriptMessage) {
-      if (script) script(*this);
-      return 0;
-    }
-    return CMeterDlg::WindowProc(message, wParam, lParam);
-  }
-  void SaveSettings() override {}
-};
-
-// The meter with its stored settings and probes replaced by counters, running a test script
-// once it has initialised.
-class ScriptedMeter : public CMeterDlg {
- public:
-  ScriptedMeter() : CMeterDlg(TestCounterHost(), nullptr) {}
-  std::function<void(ScriptedMeter&)> script;
-  int saves = 0;
-  int passes = 0;
-  int displayUpdates = 0;
+  Scripted() : CMeterDlg(TestCounterHost(), nullptr) {}
+  std::function<void(Self&)> script;
   bool initialised = false;
-  // Sizes seen before initialisation, and whether the frame could have been drawn then.
-  int sizesBeforeInit = 0;
-  bool bitmapBeforeInit = false;
 
   BOOL OnInitDialog() override {
     const BOOL result = CMeterDlg::OnInitDialog();
@@ -70,11 +44,27 @@ class ScriptedMeter : public CMeterDlg {
   }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kScriptMessage) {
-      if (script) script(*this);
+      if (script) script(static_cast<Self&>(*this));
       return 0;
     }
     return CMeterDlg::WindowProc(message, wParam, lParam);
   }
+  void SaveSettings() override {}
+};
+
+// With the real probes.
+class LiveMeter : public Scripted<LiveMeter> {};
+
+// With the probes replaced by fixed readings and the saves and display updates counted.
+class ScriptedMeter : public Scripted<ScriptedMeter> {
+ public:
+  int saves = 0;
+  int passes = 0;
+  int displayUpdates = 0;
+  // Sizes seen before initialisation, and whether the frame could have been drawn then.
+  int sizesBeforeInit = 0;
+  bool bitmapBeforeInit = false;
+
   void SaveSettings() override { ++saves; }
   void UpdateDisplay(bool immediate) override {
     if (!initialised) {
