@@ -5,5 +5,6 @@
 
 class CMeterApp : public CWinAppEx {
  public:
+  CMeterApp() { m_appName = L"Vantic"; }
   BOOL InitInstance() override;
 };

@@ -41,6 +41,12 @@ CWnd* GetMainWnd() {
   return g_app ? g_app->m_pMainWnd : nullptr;
 }
 
+int ShowMessageBox(const wchar_t* text, UINT type) {
+  CWnd* main = GetMainWnd();
+  const wchar_t* caption = g_app ? g_app->m_appName : L"";
+  return ::MessageBoxW(main ? main->m_hWnd : nullptr, text, caption, type);
+}
+
 int RunApplication(HINSTANCE instance) {
   CWinAppEx* app = CWinAppEx::Current();
   if (!app) return 1;

@@ -23,10 +23,15 @@ class CWinAppEx {
 
   HINSTANCE m_hInstance = nullptr;
   CWnd* m_pMainWnd = nullptr;
+  const wchar_t* m_appName = L"";  // caption of the standard message box
 };
 
 // The main window of the running application, or null.
 CWnd* GetMainWnd();
+
+// The standard message box of the program: the application's name as the caption, an OK button and
+// an exclamation icon; owned by the main window when there is one.
+int ShowMessageBox(const wchar_t* text, UINT type = MB_OK | MB_ICONEXCLAMATION);
 
 // Runs the application object; called by the program's entry point.
 int RunApplication(HINSTANCE instance);

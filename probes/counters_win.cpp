@@ -1,5 +1,6 @@
 #include "probes/counters_win.h"
 
+#include "framework/app.h"
 #include "probes/counter_messages.h"
 #include "probes/rate_limiter.h"
 
@@ -8,11 +9,8 @@ namespace {
 class SystemHost final : public CounterHost {
  public:
   uint32_t TickCount() override { return ::GetTickCount(); }
-  void ShowMessage(const std::wstring& text) override {
-    // The framework's standard message box: OK button, exclamation icon, no owner (the
-    // counter objects are built before the strip exists).
-    ::MessageBoxW(nullptr, text.c_str(), L"Vantic", MB_OK | MB_ICONEXCLAMATION);
-  }
+  // The counter objects are built before the strip exists, so the box has no owner yet.
+  void ShowMessage(const std::wstring& text) override { ShowMessageBox(text.c_str()); }
 };
 
 // A live query (no data source, user data 0).
