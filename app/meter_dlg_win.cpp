@@ -178,7 +178,7 @@ BOOL CMeterDlg::OnInitDialog() {
 
   {
     WindowDc desktop(::GetDesktopWindow());
-    m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kBitmapWidth, kBitmapHeight));
+    m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kFrameWidth, kFrameHeight));
     m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
   }
 
@@ -218,7 +218,7 @@ void CMeterDlg::OnPaint() {
   int sourceX = layout.left;
   if (sourceX < 0) {
     // A client wider than the frame shows the whole frame right-aligned on background.
-    const Rgb bg = (m_settings.m_light ? kLightPalette : kDarkPalette).background;
+    const Rgb bg = PaletteFor(m_settings.m_light).background;
     const RECT gap{0, 0, -sourceX, layout.height};
     ::SetBkColor(paint.get(), RGB(bg.r, bg.g, bg.b));
     ::ExtTextOutW(paint.get(), 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);

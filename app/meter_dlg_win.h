@@ -22,8 +22,6 @@ class CMeterDlg : public CDialog, public MeterCore {
   static constexpr UINT kAnimMs = 17;
   static constexpr UINT kRebootMs = 60000;
   static constexpr UINT kTrayCallback = WM_APP + 10;
-  static constexpr int kBitmapWidth = 1280;
-  static constexpr int kBitmapHeight = 512;
   static constexpr uint32_t kCounterIntervalMs = 500;
 
   explicit CMeterDlg(CWnd* parent = nullptr);
