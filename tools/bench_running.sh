@@ -8,6 +8,7 @@ exe=$1
 driver=$2
 seconds=${3:-60}
 run="$here/wine-run.sh"
+. "$here/own_procs.sh"
 
 "$run" "$exe" &
 app=$!
@@ -15,10 +16,8 @@ trap '"$run" "$driver" close >/dev/null 2>&1 || true; sleep 3; kill "$app" 2>/de
 "$run" "$driver" startup 30000 >/dev/null
 sleep 5
 
-pid=
-for p in $(pgrep -f "$(basename "$exe")"); do
-  if [ "$(cat /proc/"$p"/comm 2>/dev/null)" = "$(basename "$exe")" ]; then pid=$p; fi
-done
+# The meter that this script started: the runner's child, not any other meter on the machine.
+pid=$(child_pid "$app" "$(basename "$exe")")
 [ -n "$pid" ] || { echo "running: the meter's process was not found" >&2; exit 1; }
 ticks() { awk '{print $14 + $15}' /proc/"$pid"/stat; }
 hz=$(getconf CLK_TCK)

@@ -6,20 +6,27 @@ display_alive() {
 }
 
 # Starts Xvfb on the first free display from :90 on; sets VANTIC_XVFB_PID and VANTIC_XVFB_DISPLAY.
+# Two runs that start at once may pick the same number: the loser's Xvfb exits, and it tries the
+# next one.
 start_xvfb() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  VANTIC_XVFB_PID=$!
-  local i
-  for i in $(seq 1 100); do
-    if display_alive ":$n"; then
-      VANTIC_XVFB_DISPLAY=":$n"
-      return 0
-    fi
-    if ! kill -0 "$VANTIC_XVFB_PID" 2>/dev/null; then break; fi
-    sleep 0.1
+  local n=90 i
+  while [ "$n" -lt 190 ]; do
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    VANTIC_XVFB_PID=$!
+    for i in $(seq 1 100); do
+      if ! kill -0 "$VANTIC_XVFB_PID" 2>/dev/null; then break; fi
+      # The display must answer and still be ours a moment later (not a racing run's).
+      if display_alive ":$n" && sleep 0.2 && kill -0 "$VANTIC_XVFB_PID" 2>/dev/null; then
+        VANTIC_XVFB_DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$VANTIC_XVFB_PID" 2>/dev/null || true
+    wait "$VANTIC_XVFB_PID" 2>/dev/null || true
+    n=$((n + 1))
   done
-  echo "Xvfb did not start on :$n" >&2
+  echo "Xvfb did not start on any display from :90 on" >&2
   return 1
 }

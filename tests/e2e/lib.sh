@@ -2,6 +2,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 run="$root/tools/wine-run.sh"
+. "$root/tools/own_procs.sh"
+# The prefix that the runner uses for this test run; only its processes are ours.
+prefix=${VANTIC_WINEPREFIX:-$root/build/wine/prefix}
 app_pid=
 
 driver() { "$run" "$VANTIC_DRIVER" "$@" | tr -d '\r'; }
@@ -27,8 +30,8 @@ wait_app() {
   done
 }
 
-# vantic.exe processes of this build still running.
-leftover() { pgrep -f "$(basename "$VANTIC_EXE")" || true; }
+# Meter processes of this test's prefix still running.
+leftover() { prefix_pids "$prefix" "$(basename "$VANTIC_EXE")"; }
 
 stop_app() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
