@@ -1,7 +1,5 @@
 #include "app/meter_dlg_win.h"
 
-#include <windowsx.h>
-
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -10,131 +8,35 @@
 #include "probes/memory_win.h"
 #include "probes/network_win.h"
 #include "probes/registry_view_win.h"
-#include "render/scale_update.h"
-#include "render/strip_layout.h"
-#include "render/strip_palette.h"
 #include "res/resource.h"
 
 const UINT CMeterDlg::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
 
-namespace {
-
-POINT PointOf(LPARAM lParam) {
-  return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
-
-}  // namespace
-
 const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
-    {MsgKind::Plain, WM_PAINT, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnPaint();
-       return 0;
-     }},
-    {MsgKind::Plain, WM_TIMER, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM) -> LRESULT {
-       d.OnTimer(w);
-       return 0;
-     }},
-    {MsgKind::Plain, WM_SIZE, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnSize(static_cast<UINT>(w), LOWORD(l), HIWORD(l));
-       return 0;
-     }},
-    {MsgKind::Plain, WM_LBUTTONDOWN, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnLButtonDown(static_cast<UINT>(w), PointOf(l));
-       return 0;
-     }},
-    {MsgKind::Plain, WM_LBUTTONUP, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnLButtonUp(static_cast<UINT>(w), PointOf(l));
-       return 0;
-     }},
-    {MsgKind::Plain, WM_MOUSEMOVE, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnMouseMove(static_cast<UINT>(w), PointOf(l));
-       return 0;
-     }},
-    {MsgKind::Plain, WM_LBUTTONDBLCLK, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnLButtonDblClk(static_cast<UINT>(w), PointOf(l));
-       return 0;
-     }},
-    {MsgKind::Plain, WM_SETCURSOR, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       return d.OnSetCursor(reinterpret_cast<HWND>(w), LOWORD(l), HIWORD(l));
-     }},
-    {MsgKind::Plain, WM_ERASEBKGND, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM) -> LRESULT {
-       return d.OnEraseBkgnd(reinterpret_cast<HDC>(w));
-     }},
-    {MsgKind::Plain, WM_MEASUREITEM, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnMeasureItem(static_cast<int>(w), reinterpret_cast<MEASUREITEMSTRUCT*>(l));
-       return TRUE;
-     }},
-    {MsgKind::Plain, WM_DRAWITEM, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnDrawItem(static_cast<int>(w), reinterpret_cast<DRAWITEMSTRUCT*>(l));
-       return TRUE;
-     }},
-    {MsgKind::Plain, WM_INITMENUPOPUP, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT {
-       d.OnInitMenuPopup(reinterpret_cast<HMENU>(w), LOWORD(l), HIWORD(l));
-       return 0;
-     }},
-    {MsgKind::Plain, WM_MOUSELEAVE, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnMouseLeave(w, l); }},
-    {MsgKind::Command, ID_ON_TOP, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnOnTop();
-       return 0;
-     }},
-    {MsgKind::Command, ID_LIGHT_MODE, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnLightMode();
-       return 0;
-     }},
-    {MsgKind::Command, ID_PENDING_RENAMES, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnPendingRenames();
-       return 0;
-     }},
-    {MsgKind::Command, ID_EXIT, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnExit();
-       return 0;
-     }},
-    {MsgKind::Command, ID_TRANSPARENCY_NONE, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnTransparency(0);
-       return 0;
-     }},
-    {MsgKind::Command, ID_TRANSPARENCY_25, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnTransparency(25);
-       return 0;
-     }},
-    {MsgKind::Command, ID_TRANSPARENCY_50, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnTransparency(50);
-       return 0;
-     }},
-    {MsgKind::Command, ID_TRANSPARENCY_75, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnTransparency(75);
-       return 0;
-     }},
-    {MsgKind::Command, ID_CLICK_THROUGH, nullptr,
-     [](CMeterDlg& d, WPARAM, LPARAM) -> LRESULT {
-       d.OnClickThrough();
-       return 0;
-     }},
-    {MsgKind::Registered, 0, &CMeterDlg::s_taskbarCreated,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnTaskbarCreated(w, l); }},
-    {MsgKind::Plain, kTrayCallback, nullptr,
-     [](CMeterDlg& d, WPARAM w, LPARAM l) -> LRESULT { return d.OnTrayNotification(w, l); }},
+    OnMessage<WM_PAINT, &CMeterDlg::OnPaint>(),
+    OnMessage<WM_TIMER, &CMeterDlg::OnTimer>(),
+    OnMessage<WM_SIZE, &CMeterDlg::OnSize>(),
+    OnMessage<WM_LBUTTONDOWN, &CMeterDlg::OnLButtonDown>(),
+    OnMessage<WM_LBUTTONUP, &CMeterDlg::OnLButtonUp>(),
+    OnMessage<WM_MOUSEMOVE, &CMeterDlg::OnMouseMove>(),
+    OnMessage<WM_LBUTTONDBLCLK, &CMeterDlg::OnLButtonDblClk>(),
+    OnMessage<WM_SETCURSOR, &CMeterDlg::OnSetCursor>(),
+    OnMessage<WM_ERASEBKGND, &CMeterDlg::OnEraseBkgnd>(),
+    OnMessage<WM_MEASUREITEM, &CMeterDlg::OnMeasureItem>(),
+    OnMessage<WM_DRAWITEM, &CMeterDlg::OnDrawItem>(),
+    OnMessage<WM_INITMENUPOPUP, &CMeterDlg::OnInitMenuPopup>(),
+    OnMessage<WM_MOUSELEAVE, &CMeterDlg::OnMouseLeave>(),
+    OnCommand<ID_ON_TOP, &CMeterDlg::OnOnTop>(),
+    OnCommand<ID_LIGHT_MODE, &CMeterDlg::OnLightMode>(),
+    OnCommand<ID_PENDING_RENAMES, &CMeterDlg::OnPendingRenames>(),
+    OnCommand<ID_EXIT, &CMeterDlg::OnExit>(),
+    OnCommand<ID_TRANSPARENCY_NONE, &CMeterDlg::OnTransparency, 0>(),
+    OnCommand<ID_TRANSPARENCY_25, &CMeterDlg::OnTransparency, 25>(),
+    OnCommand<ID_TRANSPARENCY_50, &CMeterDlg::OnTransparency, 50>(),
+    OnCommand<ID_TRANSPARENCY_75, &CMeterDlg::OnTransparency, 75>(),
+    OnCommand<ID_CLICK_THROUGH, &CMeterDlg::OnClickThrough>(),
+    OnRegistered<&CMeterDlg::s_taskbarCreated, &CMeterDlg::OnTaskbarCreated>(),
+    OnMessage<kTrayCallback, &CMeterDlg::OnTrayNotification>(),
 };
 
 CMeterDlg::CMeterDlg(CWnd* parent) : CMeterDlg(SystemCounterHost(), parent) {}
@@ -198,6 +100,10 @@ void CMeterDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
+void CMeterDlg::OnExit() {
+  OnCancel();
+}
+
 void CMeterDlg::OnTimer(UINT_PTR id) {
   // A timer that failed to start has identifier 0 and never ticks.
   if (id == 0) return;
@@ -210,119 +116,9 @@ void CMeterDlg::OnTimer(UINT_PTR id) {
   }
 }
 
-void CMeterDlg::OnPaint() {
-  PaintDc paint(m_hWnd);
-  if (!m_backBitmap) return;
-  const StripLayout layout = ComputeStripLayout(*this);
-  int destX = 0;
-  int sourceX = layout.left;
-  if (sourceX < 0) {
-    // A client wider than the frame shows the whole frame right-aligned on background.
-    const Rgb bg = PaletteFor(m_settings.m_light).background;
-    const RECT gap{0, 0, -sourceX, layout.height};
-    ::SetBkColor(paint.get(), RGB(bg.r, bg.g, bg.b));
-    ::ExtTextOutW(paint.get(), 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
-    destX = -sourceX;
-    sourceX = 0;
-  }
-  MemoryDcHandle memory(::CreateCompatibleDC(paint.get()));
-  SelectGuard select(memory.get(), m_backBitmap.get());
-  ::BitBlt(paint.get(), destX, 0, layout.width - destX, layout.height, memory.get(), sourceX, 0,
-           SRCCOPY);
-}
-
-void CMeterDlg::OnSize(UINT, int, int) {
-  Default();
-  RECT client{};
-  ::GetClientRect(m_hWnd, &client);
-  SetClientSize(client.right - client.left, client.bottom - client.top);
-  UpdateDisplay(true);
-}
-
-// Every paint copies the whole strip, so there is nothing to erase.
-BOOL CMeterDlg::OnEraseBkgnd(HDC) {
-  return TRUE;
-}
-
-LRESULT CMeterDlg::OnTaskbarCreated(WPARAM, LPARAM) {
-  // The shell restarted: put the icon into its new notification area.
-  m_tray.DeleteIcon();
-  m_tray.RestoreIcon();
-  return 0;
-}
-
-LRESULT CMeterDlg::OnTrayNotification(WPARAM wParam, LPARAM lParam) {
-  return m_tray.HandleTrayMessage(wParam, lParam);
-}
-
-void CMeterDlg::OnLButtonDown(UINT, POINT) {
-  Default();
-}
-
-void CMeterDlg::OnLButtonUp(UINT, POINT) {
-  Default();
-}
-
-void CMeterDlg::OnMouseMove(UINT, POINT) {
-  Default();
-}
-
-void CMeterDlg::OnLButtonDblClk(UINT, POINT) {
-  Default();
-}
-
-BOOL CMeterDlg::OnSetCursor(HWND, UINT, UINT) {
-  return static_cast<BOOL>(Default());
-}
-
-LRESULT CMeterDlg::OnMouseLeave(WPARAM, LPARAM) {
-  return 0;
-}
-
-void CMeterDlg::OnMeasureItem(int, MEASUREITEMSTRUCT*) {
-  Default();
-}
-
-void CMeterDlg::OnDrawItem(int, DRAWITEMSTRUCT*) {
-  Default();
-}
-
-void CMeterDlg::OnInitMenuPopup(HMENU, UINT, BOOL) {
-  Default();
-}
-
-void CMeterDlg::OnOnTop() {}
-
-void CMeterDlg::OnLightMode() {}
-
-void CMeterDlg::OnPendingRenames() {}
-
-void CMeterDlg::OnExit() {
-  OnCancel();
-}
-
-void CMeterDlg::OnTransparency(int32_t) {}
-
-void CMeterDlg::OnClickThrough() {}
-
-// Stored settings are not read yet: the strip keeps its template geometry.
-void CMeterDlg::LoadSettings() {}
-
-void CMeterDlg::SaveSettings() {}
-
 void CMeterDlg::CheckPendingReboot() {
   MachineRegistryView registry;
   DetectPendingRestart(registry, m_settings.m_renames, m_rebootState, m_rebootText);
-}
-
-void CMeterDlg::UpdateDisplay(bool immediate) {
-  UpdateScales(*this, immediate);
-  RenderStrip();
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
-void CMeterDlg::RenderStrip() {
-  m_renderer.RenderStrip(*this, m_backBitmap.get());
 }
 
 int32_t CMeterDlg::SampleMemory() {

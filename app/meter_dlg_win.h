@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
 #include "framework/message_map.h"

@@ -1,4 +1,4 @@
-#include "app/easing.h"
+#include "model/easing.h"
 
 #include <algorithm>
 

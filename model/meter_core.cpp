@@ -1,4 +1,4 @@
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 
 #include <algorithm>
 

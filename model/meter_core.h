@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/easing.h"
-#include "app/pixel_types.h"
+#include "model/easing.h"
+#include "model/pixel_types.h"
+#include "model/setting_flags.h"
 
 constexpr int kHistoryLength = 256;
 constexpr int kSamplePassTicks = 12;  // frame ticks per sampling pass
@@ -31,14 +32,6 @@ enum HitZone : int32_t {
   ZoneBottomRight = 6,
   ZoneBottom = 7,
   ZoneBottomLeft = 8,
-};
-
-// The four switch settings, kept together in this order so that one reference reads them all.
-struct SettingFlags {
-  bool m_onTop = false;
-  bool m_light = false;
-  bool m_renames = false;
-  bool m_clickThrough = false;
 };
 
 // Byte difference between two wrapping 32-bit totals, as a signed per-pass figure.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "render/pixel_math.h"
 
 namespace {

@@ -10,20 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/pixel_types.h"
 #include "render/strip_palette.h"
-
-struct PointF {
-  float x = 0.0f;
-  float y = 0.0f;
-};
-
-// x, y, width, height in bitmap pixels.
-struct PixelRect {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-};
 
 // A font by face name and size in tenths of a point.
 struct FontSpec {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "render/pixel_math.h"
 #include "render/strip_layout.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "render/pixel_math.h"
 #include "render/scale_lines.h"
 #include "render/strip_frame.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 
 StripLayout ComputeStripLayout(const MeterCore& meter) {
   StripLayout layout;

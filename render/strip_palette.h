@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-struct Rgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+#include "model/pixel_types.h"
 
 struct StripPalette {
   Rgb background;  // band backgrounds and border

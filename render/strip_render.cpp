@@ -1,6 +1,6 @@
 #include "render/strip_render.h"
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "render/strip_compose.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "render/frame_clock.h"
 #include "render/pixel_math.h"
 #include "render/text_measurer.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "tests/support/still_meter.h"
 #include "tools/bench_samples.h"
 #include "render/frame_clock.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "tests/support/still_meter.h"
 #include "tools/bench_samples.h"
 #include "framework/gdiplus_win.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 
 inline int32_t BenchRandom(int32_t limit) {
   static uint32_t seed = 12345;

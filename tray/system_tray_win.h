@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "app/meter_core.h"
+#include "model/setting_flags.h"
 
 class CSystemTray {
  public:

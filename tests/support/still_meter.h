@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 
 class StillMeter : public MeterCore {
  public:

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "app/easing.h"
+#include "model/easing.h"
 
 namespace {
 

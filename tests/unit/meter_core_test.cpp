@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 
 namespace {
 

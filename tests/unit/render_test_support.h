@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/meter_core.h"
+#include "model/meter_core.h"
 #include "tests/support/still_meter.h"
 #include "render/draw_list.h"
 #include "render/frame_clock.h"
