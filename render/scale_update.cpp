@@ -33,6 +33,12 @@ int32_t ScaleMaximum(int32_t peak) {
 }
 
 void MoveScale(ScaleTransition transition, double current, double target, bool immediate) {
+  // A resize drops a running transition even when the target is where the scale stands now;
+  // left running, it would carry the scale away to its old target and back.
+  if (immediate && transition.Running()) {
+    transition.Jump(target);
+    return;
+  }
   if (!ScaleDiffers(current, target)) return;
   if (immediate || !std::isfinite(current) || !std::isfinite(target)) {
     transition.Jump(target);

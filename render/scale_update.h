@@ -13,7 +13,8 @@ int32_t FirstVisibleSample(int32_t width);
 int32_t ScaleMaximum(int32_t peak);
 
 // Moves a scale towards target: at once when immediate or when either value is not finite (no
-// eased values exist between those), otherwise by starting a transition if none runs.
+// eased values exist between those), otherwise by starting a transition if none runs. When
+// immediate, a running transition is dropped even if the target equals the current value.
 void MoveScale(ScaleTransition transition, double current, double target, bool immediate);
 
 // Steps 1 to 5 of a display update: peaks in view, scale maxima, targets, transitions.

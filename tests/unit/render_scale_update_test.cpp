@@ -109,6 +109,8 @@ TEST(UpdateScales, StartsJumpsOrLeavesTheTransition) {
       {"idle, new target, resize: jump", 132, 0.1, 0, 1000, true, 0.03, 0, 0.0, 0.0},
       {"running: not retargeted", 132, 0.3, 5, 1000, false, 0.3, 5, 0.25, 0.5},
       {"running, resize: jump", 132, 0.3, 5, 1000, true, 0.03, 0, 0.25, 0.5},
+      {"running, resize, target where the scale is: dropped", 132, 0.03, 5, 1000, true, 0.03, 0,
+       0.25, 0.5},
       {"same target: nothing", 132, 0.03, 0, 1000, false, 0.03, 0, 0.0, 0.0},
       {"maximum 0 at start-up: jump", 132, 0.0, 0, 0, false, kInf, 0, 0.0, 0.0},
       {"from infinite to finite: jump", 132, kInf, 0, 1000, false, 0.03, 0, 0.0, 0.0},
