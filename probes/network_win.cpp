@@ -37,11 +37,12 @@ std::wstring InterfaceDescription(const MIB_IFROW& row) {
   const size_t length = DescriptionLength(std::span<const uint8_t>(row.bDescr));
   if (length == 0) return {};
   const auto* bytes = reinterpret_cast<const char*>(row.bDescr);
-  const int units = ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(length), nullptr, 0);
+  const int units =
+      ::MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, static_cast<int>(length), nullptr, 0);
   if (units <= 0) return {};
   std::wstring text(static_cast<size_t>(units), L'\0');
   const int written =
-      ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(length), text.data(), units);
+      ::MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, static_cast<int>(length), text.data(), units);
   text.resize(written > 0 ? static_cast<size_t>(written) : 0);
   return text;
 }

@@ -19,7 +19,7 @@ using GetIfTableFunction = DWORD(WINAPI*)(PMIB_IFTABLE table, PULONG size, BOOL 
 bool ReadInterfaceTotals(uint32_t& received, uint32_t& sent);
 bool ReadInterfaceTotalsWith(GetIfTableFunction getIfTable, uint32_t& received, uint32_t& sent);
 
-// The description field converted from the ANSI code page (CP_ACP), read up to its
+// The description field converted from the thread's ANSI code page (CP_THREAD_ACP), read up to its
 // terminating null and never past its 256 bytes.
 std::wstring InterfaceDescription(const MIB_IFROW& row);
 InterfaceRow ToInterfaceRow(const MIB_IFROW& row);

@@ -215,6 +215,17 @@ TEST(WinNetworkDescription, ConvertedFromTheAnsiCodePage) {
   EXPECT_EQ(InterfaceDescription(MakeRow(6, 5, 1, "000", 1, 1)), L"000");
 }
 
+TEST(WinNetworkDescription, ConvertedWithTheThreadsCodePageNotTheSystems) {
+  // A thread whose locale is Russian converts with code page 1251: 0xC0 0xE9 is U+0410 U+0439
+  // there, U+00C0 U+00E9 in the system's 1252.
+  if (GetACP() != 1252) GTEST_SKIP() << "the prefix's ANSI code page is " << GetACP();
+  const LCID saved = GetThreadLocale();
+  ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), SORT_DEFAULT)));
+  const std::wstring text = InterfaceDescription(MakeRow(6, 5, 1, "\xC0\xE9", 1, 1));
+  SetThreadLocale(saved);
+  EXPECT_EQ(text, L"\u0410\u0439");
+}
+
 // ---- The real table ----
 
 struct RealRow {
