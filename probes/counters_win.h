@@ -10,8 +10,9 @@
 
 #include "probes/counter_host.h"
 
-// English counter paths, exactly as the counters are published ("% processor time" in lower case).
-inline constexpr wchar_t kCpuCounterPath[] = L"\\Processor(_Total)\\% processor time";
+// English counter paths in their canonical spelling. Windows matches counter names without
+// regard to case, but not every implementation does ("% processor time" finds nothing there).
+inline constexpr wchar_t kCpuCounterPath[] = L"\\Processor(_Total)\\% Processor Time";
 inline constexpr wchar_t kDiskReadCounterPath[] = L"\\PhysicalDisk(_Total)\\Disk Read Bytes/sec";
 inline constexpr wchar_t kDiskWriteCounterPath[] = L"\\PhysicalDisk(_Total)\\Disk Write Bytes/sec";
 

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Wine has no disk counters and does not resolve the processor counter's path, so the counters
-# report at start-up: three message boxes, one after the other, before the strip exists. The
-# driver reads and dismisses each; the strip then comes up and keeps running.
+# Wine has no disk counters, so the disk counter object reports at start-up: two message boxes,
+# one after the other, before the strip exists. The processor counter resolves and shows none.
+# The driver reads and dismisses each; the strip then comes up and keeps running.
 . "$(dirname "$0")/lib.sh"
 
 start_app
-boxes=$(driver boxes 3 30000) || fail "message boxes: $boxes"
-expected="box: ERROR adding counter to CPUUsage object: 0xc0000bb9
-box: ERROR adding read counter to DiskUsage object: 0xc0000bb9
+boxes=$(driver boxes 2 30000) || fail "message boxes: $boxes"
+expected="box: ERROR adding read counter to DiskUsage object: 0xc0000bb9
 box: ERROR adding write counter to DiskUsage object: 0xc0000bb9"
 [ "$boxes" = "$expected" ] || fail "message texts were:
 $boxes"
@@ -18,4 +17,4 @@ driver find-strip 1000 >/dev/null || fail "the strip went away"
 driver close >/dev/null
 wait_app 10
 [ "$app_status" = 0 ] || fail "exit status $app_status"
-echo "three start-up messages, then the strip"
+echo "two start-up messages, then the strip"

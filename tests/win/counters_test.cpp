@@ -1,7 +1,7 @@
 // CPUUsage and DiskUsage against Wine's pdh, with a host that records the messages
-// and moves time. Under Wine the lower-case processor path does not resolve (Wine matches
-// counter names case-sensitively) and there are no PhysicalDisk counters: adding either fails
-// with PDH_CSTATUS_NO_COUNTER, 0xc0000bb9.
+// and moves time. Wine matches counter names case-sensitively, so the processor path resolves
+// only in its canonical spelling, and it has no PhysicalDisk counters: adding one that does not
+// resolve fails with PDH_CSTATUS_NO_COUNTER, 0xc0000bb9.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr wchar_t kResolvingCpuPath[] = L"\\Processor(_Total)\\% Processor Time";
+// The same counter as the program's path on Windows, which ignores case; not found under Wine.
+constexpr wchar_t kLowerCaseCpuPath[] = L"\\Processor(_Total)\\% processor time";
 
 class FakeHost final : public CounterHost {
  public:
@@ -30,19 +31,19 @@ class FakeHost final : public CounterHost {
 static_assert(!std::is_copy_constructible_v<CPUUsage> && !std::is_copy_assignable_v<CPUUsage>);
 static_assert(!std::is_copy_constructible_v<DiskUsage> && !std::is_copy_assignable_v<DiskUsage>);
 
-TEST(WinCounters, WineStatusForTheLowerCaseProcessorPath) {
+TEST(WinCounters, TheProgramsProcessorPathResolvesWhereTheLowerCaseOneDoesNot) {
   PDH_HQUERY query = nullptr;
   ASSERT_EQ(PdhOpenQueryW(nullptr, 0, &query), ERROR_SUCCESS);
   PDH_HCOUNTER counter = nullptr;
-  EXPECT_EQ(static_cast<uint32_t>(PdhAddEnglishCounterW(query, kCpuCounterPath, 0, &counter)),
+  EXPECT_EQ(PdhAddEnglishCounterW(query, kCpuCounterPath, 0, &counter), ERROR_SUCCESS);
+  EXPECT_EQ(static_cast<uint32_t>(PdhAddEnglishCounterW(query, kLowerCaseCpuPath, 0, &counter)),
             0xC0000BB9u);
-  EXPECT_EQ(PdhAddEnglishCounterW(query, kResolvingCpuPath, 0, &counter), ERROR_SUCCESS);
   PdhCloseQuery(query);
 }
 
 TEST(WinCounters, ProcessorObjectShowsExactlyOneMessageAndKeepsRunning) {
   FakeHost host;
-  CPUUsage cpu(500, host);
+  CPUUsage cpu(500, host, kLowerCaseCpuPath);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], L"ERROR adding counter to CPUUsage object: 0xc0000bb9");
   EXPECT_EQ(host.tickReads, 1) << "construction takes the tick count once";
@@ -78,26 +79,26 @@ TEST(WinCounters, DiskObjectShowsBothCounterMessages) {
 }
 
 TEST(WinCounters, BothObjectsInTheWindowsOrder) {
-  // The window constructs the processor object, then the disk object: three messages in turn.
+  // The window constructs the processor object, then the disk object: the processor counter
+  // resolves, the two disk counters report in turn.
   FakeHost host;
   {
     CPUUsage cpu(500, host);
     DiskUsage disk(500, host);
   }
   EXPECT_EQ(host.messages, (std::vector<std::wstring>{
-                               L"ERROR adding counter to CPUUsage object: 0xc0000bb9",
                                L"ERROR adding read counter to DiskUsage object: 0xc0000bb9",
                                L"ERROR adding write counter to DiskUsage object: 0xc0000bb9"}));
 }
 
 // Wine's processor counter is synthetic: every collection yields the same figure (5 under
-// Wine 8), so with a path that Wine resolves (test-only constructor) a reading that turns from
-// the initial 0 to that figure shows that a collection took place.
+// Wine 8) whatever the load, so a reading that turns from the initial 0 to that figure shows
+// that a collection took place.
 int32_t WineProcessorFigure() {
   PDH_HQUERY query = nullptr;
   PdhOpenQueryW(nullptr, 0, &query);
   PDH_HCOUNTER counter = nullptr;
-  PdhAddEnglishCounterW(query, kResolvingCpuPath, 0, &counter);
+  PdhAddEnglishCounterW(query, kCpuCounterPath, 0, &counter);
   PdhCollectQueryData(query);
   PDH_FMT_COUNTERVALUE value{};
   PdhGetFormattedCounterValue(counter, PDH_FMT_LONG, nullptr, &value);
@@ -110,7 +111,7 @@ TEST(WinCounters, ResolvingProcessorCounterIsRateLimited) {
   ASSERT_GT(figure, 0);
   ASSERT_LE(figure, 100);
   FakeHost host;
-  CPUUsage cpu(500, host, kResolvingCpuPath);
+  CPUUsage cpu(500, host);
   EXPECT_TRUE(host.messages.empty());
 
   host.now += 100;
@@ -134,7 +135,7 @@ TEST(WinCounters, ReadCounterYieldsReadingsWhenTheWriteCounterFails) {
   const int32_t figure = WineProcessorFigure();
   FakeHost host;
   // The read counter resolves (the processor counter stands in for a disk), the write does not.
-  DiskUsage disk(500, host, kResolvingCpuPath, kDiskWriteCounterPath);
+  DiskUsage disk(500, host, kCpuCounterPath, kDiskWriteCounterPath);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], L"ERROR adding write counter to DiskUsage object: 0xc0000bb9");
 
@@ -157,7 +158,7 @@ TEST(WinCounters, FirstCallAfterTickCountWrapCollects) {
   const int32_t figure = WineProcessorFigure();
   FakeHost host;
   host.now = 0xFFFFFD00u;  // 768 ms before the wrap
-  CPUUsage cpu(500, host, kResolvingCpuPath);
+  CPUUsage cpu(500, host);
   host.now = 0xFFFFFD64u;  // 100 ms later, before the wrap
   EXPECT_EQ(cpu.GetUsage(), 0);
   host.now = 0x00000010u;  // after the wrap, 784 ms after construction: collects at once

@@ -247,9 +247,12 @@ TEST(MeterWindow, ClientHeightIsStoredCappedAt512) {
 TEST(MeterWindow, RealProbesFillTheSampleSet) {
   TestCounterHost().messages.clear();
   LiveMeter meter;
-  // Wine has no disk counters and matches the processor path case-sensitively, so the three
-  // start-up messages reach the host instead of modal boxes.
-  EXPECT_EQ(TestCounterHost().messages.size(), 3u);
+  // Wine has no disk counters, so their two start-up messages reach the host instead of modal
+  // boxes; the processor counter resolves.
+  EXPECT_EQ(
+      TestCounterHost().messages,
+      (std::vector<std::wstring>{L"ERROR adding read counter to DiskUsage object: 0xc0000bb9",
+                                 L"ERROR adding write counter to DiskUsage object: 0xc0000bb9"}));
   std::wstring memTextAtInit;
   meter.script = [&](LiveMeter& m) {
     memTextAtInit = m.m_memText;
@@ -261,8 +264,10 @@ TEST(MeterWindow, RealProbesFillTheSampleSet) {
   EXPECT_NE(memTextAtInit.find(L"Gb virtual)"), std::wstring::npos);
   EXPECT_GT(meter.m_memHistory[255], 0);
   EXPECT_LE(meter.m_memHistory[255], 100);
-  EXPECT_GE(meter.m_cpuHistory[255], 0);
+  // The processor counter resolves: Wine's reports a fixed figure above 0 from its first
+  // collection on, where a path that it cannot find leaves the reading at 0.
+  EXPECT_GT(meter.m_cpuHistory[255], 0);
   EXPECT_LE(meter.m_cpuHistory[255], 100);
   EXPECT_GT(meter.m_timeHistory[255], 0);
-  EXPECT_EQ(TestCounterHost().messages.size(), 3u);  // sampling shows nothing further
+  EXPECT_EQ(TestCounterHost().messages.size(), 2u);  // sampling shows nothing further
 }
