@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/registry_value_store_win.h"
 #include "model/meter_core.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
@@ -57,6 +58,7 @@ class CMeterDlg : public CDialog, public MeterCore {
 
   virtual void LoadSettings();
   virtual void SaveSettings();
+  void SetClickThrough(bool on);
   void CheckPendingReboot();
   void UpdateDisplay(bool immediate) override;
   // Draws one frame into the off-screen bitmap, without rescaling.
@@ -70,6 +72,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   CMeterDlg(CounterHost& counterHost, CWnd* parent);
 
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+  // The settings are read from and saved to this store; tests pass one that watches the key.
+  void UseValueStore(ValueStore& store) { m_valueStore = &store; }
 
   int32_t SampleMemory() override;
   void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
@@ -93,6 +98,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   int32_t m_memPercent = 0;
   // Composes and paints frames; keeps its operation list from frame to frame.
   StripRenderer m_renderer;
+  RegistryValueStore m_registryStore;
+  ValueStore* m_valueStore = &m_registryStore;
 
  public:
   // Declared last so that it is destroyed first: the icon goes before the rest.

@@ -9,48 +9,9 @@
 #include <vector>
 
 #include "app/meter_dlg_win.h"
+#include "scripted_meter.h"
 
 namespace {
-
-const UINT kScriptMessage = WM_APP + 77;
-
-// Collects the counters' start-up messages instead of showing modal boxes.
-class RecordingCounterHost : public CounterHost {
- public:
-  uint32_t TickCount() override { return ::GetTickCount(); }
-  void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
-  std::vector<std::wstring> messages;
-};
-
-RecordingCounterHost& TestCounterHost() {
-  static RecordingCounterHost host;
-  return host;
-}
-
-// The meter, with its counters reporting to the test host, running a test script (given the
-// derived object) once it has initialised. Settings are not stored.
-template <class Self>
-class Scripted : public CMeterDlg {
- public:
-  Scripted() : CMeterDlg(TestCounterHost(), nullptr) {}
-  std::function<void(Self&)> script;
-  bool initialised = false;
-
-  BOOL OnInitDialog() override {
-    const BOOL result = CMeterDlg::OnInitDialog();
-    initialised = true;
-    ::PostMessageW(m_hWnd, kScriptMessage, 0, 0);
-    return result;
-  }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kScriptMessage) {
-      if (script) script(static_cast<Self&>(*this));
-      return 0;
-    }
-    return CMeterDlg::WindowProc(message, wParam, lParam);
-  }
-  void SaveSettings() override {}
-};
 
 // With the real probes.
 class LiveMeter : public Scripted<LiveMeter> {};
@@ -220,10 +181,10 @@ TEST(MeterWindow, SizeBeforeInitialisationDrawsNothing) {
   int updatesAtInit = -1;
   meter.script = [&](ScriptedMeter& m) {
     updatesAtInit = m.displayUpdates;
-    // After initialisation a size change redraws at once.
-    ::SetWindowPos(m.m_hWnd, nullptr, 0, 0, 400, 150, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(m.m_clientSize.cx, 400);
-    EXPECT_EQ(m.m_clientSize.cy, 150);
+    // After initialisation a size change redraws at once (the settings gave 400 x 150).
+    ::SetWindowPos(m.m_hWnd, nullptr, 0, 0, 500, 160, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(m.m_clientSize.cx, 500);
+    EXPECT_EQ(m.m_clientSize.cy, 160);
     ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();

@@ -1,0 +1,79 @@
+#include "app/settings_store.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+
+namespace {
+
+// UTF-16 code units, whatever the width of wchar_t on the host that runs the rules.
+constexpr size_t kUnitBytes = 2;
+constexpr size_t kMaxTextLength = kValueBufferBytes / kUnitBytes - 1;
+
+std::optional<std::wstring> ReadText(ValueStore& store, const wchar_t* name) {
+  std::array<uint8_t, kValueBufferBytes> buffer{};
+  size_t size = buffer.size();
+  if (!store.ReadValue(name, buffer, size) || size > buffer.size()) return std::nullopt;
+  return StoredText(std::span<const uint8_t>(buffer.data(), size));
+}
+
+void WriteNumber(ValueStore& store, const wchar_t* name, int32_t value) {
+  const std::wstring text = std::to_wstring(value);  // "%i"
+  store.WriteText(name, text.c_str(), (text.size() + 1) * kUnitBytes);
+}
+
+}  // namespace
+
+std::optional<std::wstring> StoredText(std::span<const uint8_t> bytes) {
+  // Assembled unit by unit (little-endian, as stored), so that neither the alignment of the
+  // buffer nor a missing null can lead past the bytes that were read.
+  std::wstring text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += kUnitBytes) {
+    const auto unit = static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (unit == L'\0') break;
+    text.push_back(unit);
+  }
+  if (text.size() > kMaxTextLength) return std::nullopt;
+  return text;
+}
+
+int32_t DecimalValue(std::wstring_view text) {
+  const std::wstring terminated(text);
+  const long value = std::wcstol(terminated.c_str(), nullptr, 10);
+  // A long is 64 bits on some hosts; hold the result to what a 32-bit wcstol gives.
+  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+bool IsOnText(std::wstring_view text) {
+  return text == L"1";
+}
+
+StoredSettings ReadSettings(ValueStore& store) {
+  StoredSettings settings;
+  if (!store.OpenForReading()) return settings;
+  std::array<std::optional<std::wstring>, kSettingNames.size()> texts;
+  for (size_t i = 0; i < kSettingNames.size(); ++i) texts[i] = ReadText(store, kSettingNames[i]);
+  store.Close();
+
+  const auto& [onTop, light, renames, x, y, cx, cy, transparency, clickThrough] = texts;
+  if (onTop) settings.onTop = DecimalValue(*onTop) == 1;
+  if (light) settings.light = IsOnText(*light);
+  if (renames) settings.renames = IsOnText(*renames);
+  if (x) settings.window.x = DecimalValue(*x);
+  if (y) settings.window.y = DecimalValue(*y);
+  if (cx) settings.window.width = DecimalValue(*cx);
+  if (cy) settings.window.height = DecimalValue(*cy);
+  if (transparency) settings.transparency = DecimalValue(*transparency);
+  settings.clickThrough = clickThrough && IsOnText(*clickThrough);
+  return settings;
+}
+
+void WriteSettings(ValueStore& store, const SettingFlags& flags, int32_t transparency,
+                   const PixelRect& window) {
+  if (!store.CreateForSaving()) return;
+  const int32_t values[] = {flags.m_onTop, flags.m_light, flags.m_renames,
+                            window.x,      window.y,      window.width,
+                            window.height, transparency,  flags.m_clickThrough};
+  for (size_t i = 0; i < kSettingNames.size(); ++i) WriteNumber(store, kSettingNames[i], values[i]);
+  store.Close();
+}

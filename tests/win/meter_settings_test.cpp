@@ -1,0 +1,252 @@
+// The meter window with its real settings store: the stored values applied at start-up, the
+// window modes, each menu command, and the key as the window leaves it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/registry_value_store_win.h"
+#include "scripted_meter.h"
+#include "settings_key.h"
+
+namespace {
+
+// The registry store, with the names and texts of its writes in the order they came.
+class RecordingStore final : public ValueStore {
+ public:
+  std::vector<std::wstring> writes;
+  bool OpenForReading() override { return m_real.OpenForReading(); }
+  bool CreateForSaving() override { return m_real.CreateForSaving(); }
+  bool ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
+    return m_real.ReadValue(name, buffer, size);
+  }
+  void WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) override {
+    writes.push_back(std::wstring(name) + L"=" + text);
+    m_real.WriteText(name, text, bytes);
+  }
+  void Close() override { m_real.Close(); }
+
+ private:
+  RegistryValueStore m_real;
+};
+
+class StoredMeter : public Scripted<StoredMeter> {
+ public:
+  StoredMeter() { UseValueStore(store); }
+  RecordingStore store;
+  int saves = 0;
+  void SaveSettings() override {
+    ++saves;
+    CMeterDlg::SaveSettings();
+  }
+};
+
+// What the window shows of the settings.
+struct WindowModes {
+  RECT rect{};
+  DWORD exStyle = 0;
+  BYTE alpha = 0;
+  DWORD alphaFlags = 0;
+
+  explicit WindowModes(HWND hwnd) {
+    GetWindowRect(hwnd, &rect);
+    exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+    COLORREF key = 0;
+    GetLayeredWindowAttributes(hwnd, &key, &alpha, &alphaFlags);
+  }
+  bool Topmost() const { return exStyle & WS_EX_TOPMOST; }
+  bool Layered() const { return exStyle & WS_EX_LAYERED; }
+  bool ClickThrough() const { return exStyle & WS_EX_TRANSPARENT; }
+};
+
+class MeterSettings : public SettingsKeyTest {};
+
+TEST_F(MeterSettings, NoKeyOpensWithTheDefaultsAndLeavesTheNineValuesOnClose) {
+  StoredMeter meter;
+  std::optional<WindowModes> modes;
+  meter.script = [&](StoredMeter& m) {
+    modes.emplace(m.m_hWnd);
+    EXPECT_FALSE(m.m_settings.m_light);
+    EXPECT_FALSE(m.m_settings.m_renames);
+    EXPECT_FALSE(m.m_settings.m_onTop);
+    EXPECT_FALSE(m.m_settings.m_clickThrough);
+    EXPECT_EQ(m.m_transparency, 0);
+    EXPECT_EQ(m.m_clientSize, (PixelSize{400, 150}));
+    EXPECT_FALSE(SettingsKeyExists()) << "loading creates nothing";
+    PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_EQ(modes->rect.left, 100);
+  EXPECT_EQ(modes->rect.top, 100);
+  EXPECT_EQ(modes->rect.right - modes->rect.left, 400);
+  EXPECT_EQ(modes->rect.bottom - modes->rect.top, 150);
+  EXPECT_TRUE(modes->Layered());
+  EXPECT_EQ(modes->alpha, 255);
+  EXPECT_EQ(modes->alphaFlags, static_cast<DWORD>(LWA_ALPHA));
+  EXPECT_FALSE(modes->Topmost());
+  EXPECT_FALSE(modes->ClickThrough());
+
+  EXPECT_EQ(meter.saves, 1);
+  EXPECT_EQ(meter.store.writes, (std::vector<std::wstring>{L"ontop=0", L"light=0", L"renames=0",
+                                                           L"x=100", L"y=100", L"cx=400", L"cy=150",
+                                                           L"transparency=0", L"clickthrough=0"}));
+  EXPECT_EQ(SavedTexts(), L"0,0,0,100,100,400,150,0,0");
+}
+
+TEST_F(MeterSettings, StoredValuesAreAppliedAtStartUp) {
+  using Seed = std::pair<const wchar_t*, std::pair<DWORD, ValueBytes>>;
+  const auto sz = [](std::wstring_view text) { return std::pair{DWORD{REG_SZ}, TextBytes(text)}; };
+  struct Row {
+    const char* name;
+    std::vector<Seed> seeds;
+    RECT rect;  // left, top, width, height
+    bool topmost, light, renames, clickThrough;
+    BYTE alpha;
+    const wchar_t* saved;
+  };
+  const Row rows[] = {
+      {"all on, 50 %",
+       {{L"ontop", sz(L"1")},
+        {L"light", sz(L"1")},
+        {L"renames", sz(L"1")},
+        {L"x", sz(L"200")},
+        {L"y", sz(L"150")},
+        {L"cx", sz(L"500")},
+        {L"cy", sz(L"200")},
+        {L"transparency", sz(L"50")},
+        {L"clickthrough", sz(L"1")}},
+       {200, 150, 500, 200},
+       true,
+       true,
+       true,
+       true,
+       127,
+       L"1,1,1,200,150,500,200,50,1"},
+      {"texts that read as off",
+       {{L"ontop", sz(L"2")},
+        {L"light", sz(L"01")},
+        {L"renames", sz(L"true")},
+        {L"clickthrough", sz(L"1 ")},
+        {L"x", sz(L" -1200")},
+        {L"transparency", sz(L"10")}},
+       {-1200, 100, 400, 150},
+       false,
+       false,
+       false,
+       false,
+       25,
+       L"0,0,0,-1200,100,400,150,10,0"},
+      {"100 % is opaque",
+       {{L"transparency", sz(L"100")}},
+       {100, 100, 400, 150},
+       false,
+       false,
+       false,
+       false,
+       255,
+       L"0,0,0,100,100,400,150,100,0"},
+      {"foreign types, unterminated and out of range",
+       {{L"ontop", {REG_DWORD, {1, 0, 0, 0}}},
+        {L"light", {REG_BINARY, {'1', 0}}},
+        {L"renames", {REG_MULTI_SZ, {'1', 0, 0, 0, '0', 0, 0, 0, 0, 0}}},
+        {L"x", {REG_SZ, TextBytes(L"12345678", false)}},
+        {L"y", {REG_DWORD, {'2', 0, 0, 0}}},
+        {L"cx", {REG_SZ, {'6', 0, '4', 0, '0', 0, '9'}}},
+        {L"cy", sz(L"12345678")},
+        {L"transparency", sz(L"9999999")},
+        {L"clickthrough", {REG_EXPAND_SZ, TextBytes(L"1")}}},
+       {100, 2, 640, 150},
+       false,
+       true,
+       true,
+       true,
+       93,
+       L"0,1,1,100,2,640,150,9999999,1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const Seed& seed : row.seeds)
+      SetRawValue(seed.first, seed.second.first, seed.second.second);
+    StoredMeter meter;
+    std::optional<WindowModes> modes;
+    meter.script = [&](StoredMeter& m) {
+      modes.emplace(m.m_hWnd);
+      EXPECT_EQ(m.m_settings.m_light, row.light);
+      EXPECT_EQ(m.m_settings.m_renames, row.renames);
+      EXPECT_EQ(m.m_settings.m_onTop, row.topmost);
+      EXPECT_EQ(m.m_settings.m_clickThrough, row.clickThrough);
+      PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_EQ(modes->rect.left, row.rect.left);
+    EXPECT_EQ(modes->rect.top, row.rect.top);
+    EXPECT_EQ(modes->rect.right - modes->rect.left, row.rect.right);
+    EXPECT_EQ(modes->rect.bottom - modes->rect.top, row.rect.bottom);
+    EXPECT_EQ(modes->Topmost(), row.topmost);
+    EXPECT_EQ(modes->ClickThrough(), row.clickThrough);
+    EXPECT_TRUE(modes->Layered());
+    EXPECT_EQ(modes->alpha, row.alpha);
+    EXPECT_EQ(SavedTexts(), row.saved) << "nine well-formed strings after close";
+    DeleteSettingsKey();
+  }
+}
+
+TEST_F(MeterSettings, EachCommandSwitchesItsModeAndSavesOnce) {
+  struct Step {
+    const char* name;
+    UINT command;
+    bool topmost, light, renames, clickThrough;
+    BYTE alpha;
+    const wchar_t* saved;  // null: nothing saved
+  };
+  const Step steps[] = {
+      {"on top", 32778, true, false, false, false, 255, L"1,0,0,100,100,400,150,0,0"},
+      {"on top again", 32778, false, false, false, false, 255, L"0,0,0,100,100,400,150,0,0"},
+      {"light mode", 32779, false, true, false, false, 255, L"0,1,0,100,100,400,150,0,0"},
+      {"pending renames", 32781, false, true, true, false, 255, L"0,1,1,100,100,400,150,0,0"},
+      {"25 %", 32784, false, true, true, false, 63, L"0,1,1,100,100,400,150,25,0"},
+      {"75 %", 32786, false, true, true, false, 191, L"0,1,1,100,100,400,150,75,0"},
+      {"none", 32783, false, true, true, false, 255, L"0,1,1,100,100,400,150,0,0"},
+      {"50 %", 32785, false, true, true, false, 127, L"0,1,1,100,100,400,150,50,0"},
+      {"click through", 32787, false, true, true, true, 127, L"0,1,1,100,100,400,150,50,1"},
+      {"75 % while click-through", 32786, false, true, true, true, 191,
+       L"0,1,1,100,100,400,150,75,1"},
+      {"click through off", 32787, false, true, true, false, 191, L"0,1,1,100,100,400,150,75,0"},
+      {"light mode off", 32779, false, false, true, false, 191, L"0,0,1,100,100,400,150,75,0"},
+      {"product name", 32780, false, false, true, false, 191, nullptr},
+  };
+  StoredMeter meter;
+  meter.script = [&](StoredMeter& m) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      // A stale restart line shows whether the command ran the restart check.
+      m.m_rebootState = 7;
+      const int saves = m.saves;
+      SendMessageW(m.m_hWnd, WM_COMMAND, step.command, 0);
+      const WindowModes modes(m.m_hWnd);
+      EXPECT_EQ(modes.Topmost(), step.topmost);
+      EXPECT_EQ(m.m_settings.m_onTop, step.topmost);
+      EXPECT_EQ(m.m_settings.m_light, step.light);
+      EXPECT_EQ(m.m_settings.m_renames, step.renames);
+      EXPECT_EQ(modes.ClickThrough(), step.clickThrough);
+      EXPECT_EQ(m.m_settings.m_clickThrough, step.clickThrough);
+      EXPECT_TRUE(modes.Layered());
+      EXPECT_EQ(modes.alpha, step.alpha);
+      EXPECT_EQ(m.m_rebootState == 7, step.command != 32781);
+      EXPECT_EQ(m.saves - saves, step.saved ? 1 : 0);
+      if (step.saved) {
+        EXPECT_EQ(SavedTexts(), step.saved);
+      }
+    }
+    PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
+
+}  // namespace
