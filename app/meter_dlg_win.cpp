@@ -26,6 +26,7 @@ const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
     OnMessage<WM_DRAWITEM, &CMeterDlg::OnDrawItem>(),
     OnMessage<WM_INITMENUPOPUP, &CMeterDlg::OnInitMenuPopup>(),
     OnMessage<WM_MOUSELEAVE, &CMeterDlg::OnMouseLeave>(),
+    OnMessage<WM_CAPTURECHANGED, &CMeterDlg::OnCaptureChanged>(),
     OnCommand<ID_ON_TOP, &CMeterDlg::OnOnTop>(),
     OnCommand<ID_LIGHT_MODE, &CMeterDlg::OnLightMode>(),
     OnCommand<ID_PENDING_RENAMES, &CMeterDlg::OnPendingRenames>(),

@@ -46,6 +46,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   void OnLButtonDblClk(UINT flags, POINT point);
   BOOL OnSetCursor(HWND hwnd, UINT hitTest, UINT message);
   LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
   void OnMeasureItem(int controlId, MEASUREITEMSTRUCT* mis);
   void OnDrawItem(int controlId, DRAWITEMSTRUCT* dis);
   void OnInitMenuPopup(HMENU popup, UINT index, BOOL systemMenu);
