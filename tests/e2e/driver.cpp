@@ -7,6 +7,13 @@
 //   driver startup <timeout-ms>          dismisses start-up message boxes until the strip is up
 //   driver rect                          the strip's window rectangle: left top width height
 //   driver resize <width> <height>       resizes the strip from outside, keeping its place
+// Settings and window modes:
+//   driver modes                         left top width height, topmost, layered, click-through
+//                                        and the layered alpha of the strip
+//   driver reg-set <name> <type> <hex>   stores exactly these bytes as settings value <name>;
+//                                        type sz, expand, multi, dword or binary
+//   driver settings                      the nine saved settings in table order, comma-separated;
+//                                        fails unless each is a well-formed REG_SZ string
 #include <windows.h>
 
 #include <cstdio>
@@ -95,6 +102,80 @@ void DismissBox(HWND box) {
   for (int i = 0; i < 50 && ::IsWindow(box); ++i) ::Sleep(100);
 }
 
+constexpr wchar_t kSettingsKey[] = L"Software\\Brisel\\Vantic";
+constexpr const wchar_t* kSettingNames[] = {
+    L"ontop", L"light", L"renames", L"x", L"y", L"cx", L"cy", L"transparency", L"clickthrough"};
+
+int PrintModes(HWND strip) {
+  RECT r{};
+  ::GetWindowRect(strip, &r);
+  const DWORD exStyle = ::GetWindowLongW(strip, GWL_EXSTYLE);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  const bool gotAlpha = ::GetLayeredWindowAttributes(strip, nullptr, &alpha, &flags) != 0;
+  std::printf("%ld %ld %ld %ld topmost=%d layered=%d clickthrough=%d alpha=%d\n", r.left, r.top,
+              r.right - r.left, r.bottom - r.top, (exStyle & WS_EX_TOPMOST) ? 1 : 0,
+              (exStyle & WS_EX_LAYERED) ? 1 : 0, (exStyle & WS_EX_TRANSPARENT) ? 1 : 0,
+              gotAlpha && (flags & LWA_ALPHA) ? alpha : -1);
+  return 0;
+}
+
+int SetRawSetting(const char* name, const std::string& type, const char* hex) {
+  const DWORD types[] = {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_BINARY};
+  const char* typeNames[] = {"sz", "expand", "multi", "dword", "binary"};
+  DWORD regType = REG_NONE;
+  for (size_t i = 0; i < std::size(types); ++i) {
+    if (type == typeNames[i]) regType = types[i];
+  }
+  std::string bytes;
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+    bytes.push_back(static_cast<char>(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
+  }
+  HKEY key = nullptr;
+  if (regType == REG_NONE ||
+      ::RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+    std::printf("FAILED: cannot store %s\n", name);
+    return 1;
+  }
+  const std::wstring wideName(name, name + std::strlen(name));
+  const LSTATUS status = ::RegSetValueExW(key, wideName.c_str(), 0, regType,
+                                          reinterpret_cast<const BYTE*>(bytes.data()),
+                                          static_cast<DWORD>(bytes.size()));
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS ? 0 : 1;
+}
+
+int PrintSettings() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    std::printf("FAILED: no settings key\n");
+    return 1;
+  }
+  std::wstring joined;
+  int failures = 0;
+  for (const wchar_t* name : kSettingNames) {
+    wchar_t data[64] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(data) - sizeof(wchar_t);  // room for a null of our own
+    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS) {
+      std::printf("FAILED: %ls is missing\n", name);
+      ++failures;
+      continue;
+    }
+    const size_t length = wcslen(data);
+    if (type != REG_SZ || size != (length + 1) * sizeof(wchar_t)) {
+      std::printf("FAILED: %ls has type %lu and %lu bytes\n", name, type, size);
+      ++failures;
+    }
+    joined += (joined.empty() ? L"" : L",") + std::wstring(data, length);
+  }
+  ::RegCloseKey(key);
+  std::printf("%ls\n", joined.c_str());
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +202,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+
+  if (command == "reg-set" && argc > 4) return SetRawSetting(argv[2], argv[3], argv[4]);
+  if (command == "settings") return PrintSettings();
 
   if (command == "startup") {
     for (int waited = 0; waited <= arg; waited += 100) {
@@ -169,6 +253,7 @@ int main(int argc, char** argv) {
     std::printf("client=%ldx%ld\n", client.right, client.bottom);
     return client.right == width && client.bottom == height ? 0 : 1;
   }
+  if (command == "modes") return PrintModes(strip);
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;
 }

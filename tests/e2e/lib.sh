@@ -74,3 +74,14 @@ region_pixels() {
 
 # Whether registry key $1 exists in the prefix.
 reg_key_exists() { "$run" reg query "$1" >/dev/null 2>&1; }
+
+# The meter's settings key. A script that depends on stored settings seeds or removes them
+# itself and removes them again at its end, so that the order of scripts never matters.
+settings_key='HKCU\Software\Brisel\Vantic'
+clear_settings() { "$run" reg delete "$settings_key" /f >/dev/null 2>&1 || true; }
+
+# Text $1 as UTF-16LE hex bytes, without a terminating null.
+utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n'; }
+
+# Stores text $2 as the REG_SZ settings value $1, its terminating null included.
+seed_setting() { driver reg-set "$1" sz "$(utf16_hex "$2")0000" >/dev/null; }
