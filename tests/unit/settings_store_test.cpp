@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/settings_store.h"
+#include "tests/support/loaded_settings_check.h"
 #include "app/window_modes.h"
 
 namespace {
@@ -103,19 +104,7 @@ TEST(ReadSettings, EveryKindOfStoredValueUnderEveryName) {
     FakeStore store;
     for (const wchar_t* name : kSettingNames) store.values[name] = row.bytes;
     const StoredSettings s = ReadSettings(store);
-
-    // "ontop" goes by the number, the other flags by the exact text "1".
-    EXPECT_EQ(s.onTop, row.number ? std::optional<bool>(*row.number == 1) : std::nullopt);
-    const std::optional<bool> flag =
-        row.number ? std::optional<bool>(row.exactlyOne) : std::nullopt;
-    EXPECT_EQ(s.light, flag);
-    EXPECT_EQ(s.renames, flag);
-    EXPECT_EQ(s.clickThrough, row.exactlyOne);
-    EXPECT_EQ(s.transparency, row.number);
-    const PixelRect expected = row.number
-                                   ? PixelRect{*row.number, *row.number, *row.number, *row.number}
-                                   : PixelRect{100, 100, 400, 150};
-    EXPECT_EQ(s.window, expected);
+    ExpectLoadedAs(s, row.number, row.exactlyOne);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/registry_value_store_win.h"
 #include "app/settings_store.h"
+#include "tests/support/loaded_settings_check.h"
 #include "settings_key.h"
 
 namespace {
@@ -51,17 +52,7 @@ TEST_F(SettingsRegistry, EveryKindOfStoredValueReadsBackByTheRules) {
     for (const wchar_t* name : kSettingNames) SetRawValue(name, row.type, row.bytes);
     RegistryValueStore store;
     const StoredSettings s = ReadSettings(store);
-    EXPECT_EQ(s.onTop, row.number ? std::optional<bool>(*row.number == 1) : std::nullopt);
-    const std::optional<bool> flag =
-        row.number ? std::optional<bool>(row.exactlyOne) : std::nullopt;
-    EXPECT_EQ(s.light, flag);
-    EXPECT_EQ(s.renames, flag);
-    EXPECT_EQ(s.clickThrough, row.exactlyOne);
-    EXPECT_EQ(s.transparency, row.number);
-    const PixelRect expected = row.number
-                                   ? PixelRect{*row.number, *row.number, *row.number, *row.number}
-                                   : PixelRect{100, 100, 400, 150};
-    EXPECT_EQ(s.window, expected);
+    ExpectLoadedAs(s, row.number, row.exactlyOne);
     DeleteSettingsKey();
   }
 }
