@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <functional>
 #include <map>
@@ -15,6 +14,7 @@
 #include "framework/app.h"
 #include "menu/owner_draw_menu_win.h"
 #include "res/resource.h"
+#include "tests/support/tray_icon_probe_win.h"
 
 namespace {
 
@@ -31,22 +31,6 @@ class QuietCounterHost : public CounterHost {
 QuietCounterHost& Host() {
   static QuietCounterHost host;
   return host;
-}
-
-bool IconPresent(HWND owner) {
-  NOTIFYICONDATAW probe{};
-  probe.cbSize = sizeof(probe);
-  probe.hWnd = owner;
-  probe.uID = IDR_TRAY_MENU;
-  return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
-}
-
-void ShellForgets(HWND owner) {
-  NOTIFYICONDATAW icon{};
-  icon.cbSize = sizeof(icon);
-  icon.hWnd = owner;
-  icon.uID = IDR_TRAY_MENU;
-  ::Shell_NotifyIconW(NIM_DELETE, &icon);
 }
 
 // One item of an open popup as the system holds it.
@@ -156,7 +140,7 @@ TEST(MeterTray, IconComesWithTheWindowAndGoesWithIt) {
     TrayMeter meter;
     meter.script = [&](TrayMeter& m) {
       strip = m.m_hWnd;
-      EXPECT_TRUE(IconPresent(m.m_hWnd));
+      EXPECT_TRUE(TrayIconPresent(m.m_hWnd));
       EXPECT_TRUE(m.m_tray.IsTrayAvailable());
       EXPECT_EQ(m.m_tray.m_iconData.hWnd, m.m_hWnd);
       EXPECT_EQ(m.m_tray.m_iconData.uCallbackMessage, 0x800Au);
@@ -169,9 +153,9 @@ TEST(MeterTray, IconComesWithTheWindowAndGoesWithIt) {
     };
     meter.DoModal();
     // The window is gone, the object not yet: the icon stays until the object goes.
-    EXPECT_TRUE(IconPresent(strip));
+    EXPECT_TRUE(TrayIconPresent(strip));
   }
-  EXPECT_FALSE(IconPresent(strip));
+  EXPECT_FALSE(TrayIconPresent(strip));
 }
 
 // Twenty broadcasts, each reaching the meter window and the tray's hidden window in whatever order
@@ -182,10 +166,10 @@ TEST(MeterTray, TwentyTaskbarCreatedBroadcastsLeaveOneIcon) {
   meter.script = [&](TrayMeter& m) {
     for (int i = 0; i < 20; ++i) ::PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
     m.script = [](TrayMeter& after) {
-      EXPECT_TRUE(IconPresent(after.m_hWnd));
+      EXPECT_TRUE(TrayIconPresent(after.m_hWnd));
       EXPECT_FALSE(after.m_tray.m_iconAbsent);
-      ShellForgets(after.m_hWnd);
-      EXPECT_FALSE(IconPresent(after.m_hWnd));
+      EXPECT_TRUE(ShellForgetsTrayIcon(after.m_hWnd));
+      EXPECT_FALSE(TrayIconPresent(after.m_hWnd));
       ::PostMessageW(after.m_hWnd, WM_CLOSE, 0, 0);
     };
     ::PostMessageW(m.m_hWnd, kScriptMessage, 0, 0);
@@ -203,11 +187,11 @@ TEST(MeterTray, ShellRestartInEitherOrder) {
       const HWND hidden = m.m_tray.m_hWnd;
       ASSERT_TRUE(hidden);
       for (int round = 0; round < 2; ++round) {
-        ShellForgets(m.m_hWnd);
+        EXPECT_TRUE(ShellForgetsTrayIcon(m.m_hWnd));
         const UINT msg = CMeterDlg::s_taskbarCreated;
         ::SendMessageW(hiddenFirst ? hidden : m.m_hWnd, msg, 0, 0);
         ::SendMessageW(hiddenFirst ? m.m_hWnd : hidden, msg, 0, 0);
-        EXPECT_TRUE(IconPresent(m.m_hWnd));
+        EXPECT_TRUE(TrayIconPresent(m.m_hWnd));
         EXPECT_EQ(m.m_tray.m_iconHidden, !hiddenFirst);
         EXPECT_FALSE(m.m_tray.m_iconAbsent);
         EXPECT_EQ(m.m_tray.m_addPending, !hiddenFirst);

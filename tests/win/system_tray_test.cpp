@@ -1,38 +1,19 @@
-// The notification-area icon object against the real shell of the Wine prefix. The shell holds an
-// icon by its window and identifier; a NIM_MODIFY that changes nothing succeeds exactly while the
-// icon is there, which is how these tests look for it.
+// The notification-area icon object against the real shell of the Wine prefix.
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/handle.h"
 #include "res/resource.h"
+#include "tests/support/tray_icon_probe_win.h"
 #include "tray/system_tray_win.h"
 
 namespace {
 
 constexpr UINT kCallback = WM_APP + 10;
-
-bool IconPresent(HWND owner, UINT id = IDR_TRAY_MENU) {
-  NOTIFYICONDATAW probe{};
-  probe.cbSize = sizeof(probe);
-  probe.hWnd = owner;
-  probe.uID = id;
-  return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
-}
-
-// The shell forgets the icon, as a shell that starts again does.
-void ShellForgets(HWND owner) {
-  NOTIFYICONDATAW icon{};
-  icon.cbSize = sizeof(icon);
-  icon.hWnd = owner;
-  icon.uID = IDR_TRAY_MENU;
-  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &icon));
-}
 
 // A top-level window that owns the icon, as the meter window does.
 WindowHandle OwnerWindow() {
@@ -47,7 +28,7 @@ HICON MeterIcon() {
 TEST(SystemTray, AddsTheIconAndRemovesItWhenDestroyed) {
   const WindowHandle owner = OwnerWindow();
   ASSERT_TRUE(owner);
-  ASSERT_FALSE(IconPresent(owner.get()));
+  ASSERT_FALSE(TrayIconPresent(owner.get()));
   HWND hidden = nullptr;
   {
     CSystemTray tray;
@@ -67,7 +48,7 @@ TEST(SystemTray, AddsTheIconAndRemovesItWhenDestroyed) {
     EXPECT_STREQ(data.szTip, L"Vantic");
     EXPECT_EQ(data.hIcon, MeterIcon());
     EXPECT_EQ(data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION_4));
-    EXPECT_TRUE(IconPresent(owner.get()));
+    EXPECT_TRUE(TrayIconPresent(owner.get()));
 
     // The hidden window: a top-level pop-up of an empty title and no size, never shown, of a
     // class with no style, cursor, brush or icon.
@@ -93,7 +74,7 @@ TEST(SystemTray, AddsTheIconAndRemovesItWhenDestroyed) {
     EXPECT_EQ(tray.m_iconData.hIcon, other);
     EXPECT_EQ(tray.m_iconData.uFlags, static_cast<UINT>(NIF_ICON));
   }
-  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_FALSE(TrayIconPresent(owner.get()));
   EXPECT_FALSE(::IsWindow(hidden));
 }
 
@@ -110,7 +91,7 @@ TEST(SystemTray, WithoutAnOwnerTheHiddenWindowOwnsTheIcon) {
   CSystemTray tray;
   tray.CreateTray(nullptr, kCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
   EXPECT_EQ(tray.m_iconData.hWnd, tray.m_hWnd);
-  EXPECT_TRUE(IconPresent(tray.m_hWnd));
+  EXPECT_TRUE(TrayIconPresent(tray.m_hWnd));
   // A callback for another icon reaches the tray and is refused.
   EXPECT_EQ(::SendMessageW(tray.m_hWnd, kCallback, 0, MAKELPARAM(WM_RBUTTONUP, 131)), 0);
 }
@@ -121,9 +102,9 @@ TEST(SystemTray, HiddenWindowReAddsTheIcon) {
   const WindowHandle owner = OwnerWindow();
   CSystemTray tray;
   tray.CreateTray(owner.get(), kCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
-  ShellForgets(owner.get());
+  ASSERT_TRUE(ShellForgetsTrayIcon(owner.get()));
   ::SendMessageW(tray.m_hWnd, CSystemTray::s_taskbarCreated, 0, 0);
-  EXPECT_TRUE(IconPresent(owner.get()));
+  EXPECT_TRUE(TrayIconPresent(owner.get()));
   EXPECT_FALSE(tray.m_iconHidden);
   EXPECT_FALSE(tray.m_addPending);
 
@@ -131,13 +112,13 @@ TEST(SystemTray, HiddenWindowReAddsTheIcon) {
   ::SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
   EXPECT_TRUE(tray.m_iconHidden);
   EXPECT_TRUE(tray.m_addPending);
-  EXPECT_TRUE(IconPresent(owner.get()));
+  EXPECT_TRUE(TrayIconPresent(owner.get()));
   // Other setting changes do nothing.
-  ShellForgets(owner.get());
+  ASSERT_TRUE(ShellForgetsTrayIcon(owner.get()));
   ::SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
-  EXPECT_FALSE(IconPresent(owner.get()));
+  EXPECT_FALSE(TrayIconPresent(owner.get()));
   EXPECT_TRUE(tray.RestoreIcon());
-  EXPECT_TRUE(IconPresent(owner.get()));
+  EXPECT_TRUE(TrayIconPresent(owner.get()));
 }
 
 // The command target replaces the main window: a left click brings it forward, a double click
