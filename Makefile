@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps native win test run bench clean
+.PHONY: deps native win test run bench pictures clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -46,6 +46,10 @@ bench: deps win
 	cmake --build $(BENCH) -j $(JOBS) --target bench_compose
 	$(BENCH)/bench_compose
 	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && tools/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
+
+# The README's pictures, taken from the real program under Wine; run again when the strip changes.
+pictures: win
+	tools/pictures.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe docs
 
 clean:
 	rm -rf build

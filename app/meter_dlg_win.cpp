@@ -74,7 +74,10 @@ BOOL CMeterDlg::OnInitDialog() {
   LoadSettings();
 
   m_tray.CreateTray(m_hWnd, kTrayCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
-  m_tray.ChangeIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_METER)));
+  // Without a notification area there is nothing to show the image in.
+  if (m_tray.IsTrayAvailable()) {
+    m_tray.ChangeIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_METER)));
+  }
   // No item of the menu has this identifier, so none is drawn as the default.
   m_tray.SetDefaultMenuItem(ID_DEFAULT_ITEM, FALSE);
   m_tray.SetSettingFlags(&m_settings);

@@ -1,5 +1,6 @@
 // The meter window's side of the notification-area icon and of its owner-drawn menu.
 #include "app/meter_dlg_win.h"
+#include "menu/owner_draw_menu_win.h"
 
 LRESULT CMeterDlg::OnTaskbarCreated(WPARAM, LPARAM) {
   // The shell restarted: put the icon into its new notification area.
@@ -12,14 +13,24 @@ LRESULT CMeterDlg::OnTrayNotification(WPARAM wParam, LPARAM lParam) {
   return m_tray.HandleTrayMessage(wParam, lParam);
 }
 
-void CMeterDlg::OnMeasureItem(int, MEASUREITEMSTRUCT*) {
-  Default();
+void CMeterDlg::OnMeasureItem(int, MEASUREITEMSTRUCT* mis) {
+  if (mis->CtlType == ODT_MENU) {
+    g_ownerDrawMenu.MeasureItem(mis);
+  } else {
+    Default();
+  }
 }
 
-void CMeterDlg::OnDrawItem(int, DRAWITEMSTRUCT*) {
-  Default();
+void CMeterDlg::OnDrawItem(int, DRAWITEMSTRUCT* dis) {
+  if (dis->CtlType == ODT_MENU) {
+    g_ownerDrawMenu.DrawItem(dis);
+  } else {
+    Default();
+  }
 }
 
-void CMeterDlg::OnInitMenuPopup(HMENU, UINT, BOOL) {
+void CMeterDlg::OnInitMenuPopup(HMENU popup, UINT, BOOL systemMenu) {
   Default();
+  // The window menu keeps the system's look.
+  if (!systemMenu) g_ownerDrawMenu.MakeItemsOwnerDrawn(popup);
 }

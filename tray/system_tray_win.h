@@ -1,32 +1,64 @@
 #pragma once
-// The notification-area icon object, as the meter window uses it. The icon itself is not built
-// yet: every operation does nothing and reports the neutral result, so the window comes up,
-// ticks and closes the same with or without a notification area.
+// The notification-area icon: adds the icon with its image, tooltip and callback message, adds it
+// again when the shell restarts, opens the settings menu on a right click and removes the icon
+// when the object goes. Its own hidden window hears the shell's restart broadcast and setting
+// changes; the icon's mouse events go to the owner window, which hands them to HandleTrayMessage.
 
 #include <windows.h>
+#include <shellapi.h>
 
-#include "model/setting_flags.h"
+#include <optional>
 
-class CSystemTray {
+#include "framework/message_map.h"
+#include "framework/wnd.h"
+#include "tray/tray_icon_core.h"
+
+class CSystemTray : public CWnd, public TrayIconCore {
  public:
-  BOOL CreateTray(HWND owner, UINT callbackMessage, const wchar_t* tip, HICON icon, UINT id) {
-    (void)owner, (void)callbackMessage, (void)tip, (void)icon, (void)id;
-    return FALSE;
-  }
-  void ChangeIcon(HICON icon) { (void)icon; }
-  BOOL SetDefaultMenuItem(UINT item, BOOL byPosition) {
-    (void)item, (void)byPosition;
-    return TRUE;
-  }
-  BOOL DeleteIcon() { return TRUE; }
-  BOOL RestoreIcon() { return FALSE; }
-  LRESULT HandleTrayMessage(WPARAM wParam, LPARAM lParam) {
-    (void)wParam, (void)lParam;
-    return 0;
-  }
-  // The menu's check marks follow these four flags.
+  static constexpr UINT kMaxTipLength = 127;
+
+  CSystemTray();
+  ~CSystemTray() override;
+
+  // Creates the hidden window and adds the icon. FALSE without a notification area, when nothing
+  // is created and every later operation does nothing; otherwise the version call's result.
+  BOOL CreateTray(HWND owner, UINT callbackMessage, const wchar_t* tip, HICON icon, UINT id);
+  // Shows another image; later adds show it too.
+  void ChangeIcon(HICON icon);
+  // The menu's default item, by command identifier or by position.
+  BOOL SetDefaultMenuItem(UINT item, BOOL byPosition);
+  // The window that owns the menu and receives its commands; null: the application's main window.
+  void SetTargetWnd(CWnd* target) { m_commandTarget = target; }
+  // The menu's check marks follow these four flags; read each time the menu opens.
   void SetSettingFlags(const SettingFlags* flags) { m_settingFlags = flags; }
+  bool IsTrayAvailable() const { return m_trayAvailable; }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  virtual LRESULT HandleTrayMessage(WPARAM wParam, LPARAM lParam);
+  // Called with the popup just before its check marks are set and it is shown.
+  virtual void PrepareMenu(HMENU popup);
+
+  LRESULT OnShellRestart(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
+
+  // The hidden window's copy of "TaskbarCreated".
+  static const UINT s_taskbarCreated;
+
+  NOTIFYICONDATAW m_iconData{};
+  CWnd* m_commandTarget = nullptr;
+
+ protected:
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+  bool ShellNotify(NotifyAction action, uint32_t flags) override;
+  bool HasCommandTarget() override { return TargetWindow() != nullptr; }
+  bool ShowMenu() override;
+  void BringTargetForward() override;
+  std::optional<uint32_t> MenuCommandAt(uint32_t position) override;
+  void PostCommand(uint32_t command) override;
 
  private:
-  const SettingFlags* m_settingFlags = nullptr;
+  HWND TargetWindow() const;
+
+  static const MsgEntry<CSystemTray> s_messageMap[];
 };

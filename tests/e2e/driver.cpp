@@ -14,7 +14,14 @@
 //                                        type sz, expand, multi, dword or binary
 //   driver settings                      the nine saved settings in table order, comma-separated;
 //                                        fails unless each is a well-formed REG_SZ string
+// The notification-area icon and its settings menu:
+//   driver icon [hwnd]                   "present" or "absent": the icon of the strip (or of the
+//                                        window hwnd, in hex, such as a strip that has ended)
+//   driver tray <event>                  posts the icon's callback with a mouse event to the strip
+//   driver menu <timeout-ms>             the open settings menu's rectangle: left top width height
+//   driver no-menu <timeout-ms>          waits until no settings menu is open
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +183,72 @@ int PrintSettings() {
   return failures == 0 ? 0 : 1;
 }
 
+// --- Notification-area icon and settings menu ---
+
+constexpr UINT kTrayIconId = 130;
+constexpr UINT kTrayCallback = WM_APP + 10;
+
+// The shell holds an icon by window and identifier; a modify that changes nothing succeeds exactly
+// while the icon is there.
+bool TrayIconPresent(HWND owner) {
+  NOTIFYICONDATAW probe{};
+  probe.cbSize = sizeof(probe);
+  probe.hWnd = owner;
+  probe.uID = kTrayIconId;
+  return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
+
+BOOL CALLBACK FindMenuOfVantic(HWND hwnd, LPARAM lParam) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t className[16] = {};
+  ::GetClassNameW(hwnd, className, 16);
+  if (!::IsWindowVisible(hwnd) || wcscmp(className, L"#32768") != 0 || !IsVanticProcess(pid)) {
+    return TRUE;
+  }
+  *reinterpret_cast<HWND*>(lParam) = hwnd;
+  return FALSE;
+}
+
+HWND OpenMenu() {
+  HWND menu = nullptr;
+  ::EnumWindows(FindMenuOfVantic, reinterpret_cast<LPARAM>(&menu));
+  return menu;
+}
+
+// Handles the commands of this block; -1 for a command that is not one of them.
+int TrayCommand(const std::string& command, int argc, char** argv) {
+  const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (command == "icon") {
+    HWND owner = argc > 2 ? reinterpret_cast<HWND>(std::strtoull(argv[2], nullptr, 16))
+                          : WaitFor(false, 5000);
+    std::printf("%s\n", owner && TrayIconPresent(owner) ? "present" : "absent");
+    return 0;
+  }
+  if (command == "tray") {
+    HWND strip = WaitFor(false, 5000);
+    if (!strip) return 1;
+    return ::PostMessageW(strip, kTrayCallback, 0, MAKELPARAM(arg, kTrayIconId)) ? 0 : 1;
+  }
+  if (command == "menu" || command == "no-menu") {
+    const bool wantOpen = command == "menu";
+    for (int waited = 0; waited <= arg; waited += 100) {
+      HWND menu = OpenMenu();
+      if (menu && wantOpen) {
+        RECT r{};
+        ::GetWindowRect(menu, &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return 0;
+      }
+      if (!menu && !wantOpen) return 0;
+      ::Sleep(100);
+    }
+    std::printf("FAILED: %s\n", wantOpen ? "no settings menu open" : "the settings menu is open");
+    return 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +291,8 @@ int main(int argc, char** argv) {
     std::printf("FAILED: no strip window\n");
     return 1;
   }
+
+  if (const int status = TrayCommand(command, argc, argv); status >= 0) return status;
 
   HWND strip = WaitFor(false, command == "find-strip" ? arg : 5000);
   if (!strip) {

@@ -85,3 +85,20 @@ utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n'; 
 
 # Stores text $2 as the REG_SZ settings value $1, its terminating null included.
 seed_setting() { driver reg-set "$1" sz "$(utf16_hex "$2")0000" >/dev/null; }
+
+# The settings menu, opened as a right click on the icon does with the pointer at (300, 300): sets
+# mx my mw mh (its window rectangle) and border (its frame around 234 pixels of items at 96 DPI).
+open_menu() {
+  xdotool mousemove 300 300
+  driver tray 517 >/dev/null || fail "posting the icon's right-button-up callback"  # WM_RBUTTONUP
+  read -r mx my mw mh < <(driver menu 10000) || fail "the settings menu did not open"
+  border=$(((mh - 234) / 2))
+}
+
+# The vertical middle of the open menu's item at 0-based position $1, in menu coordinates: seven
+# text items of 30 pixels and two separators of 12 at 96 DPI.
+menu_item_y() {
+  local heights=(30 12 30 30 30 30 30 12 30) y=$border i
+  for ((i = 0; i < $1; i++)); do y=$((y + heights[i])); done
+  echo $((y + heights[$1] / 2))
+}

@@ -1,0 +1,395 @@
+// The notification-area icon's flags against a fake shell that, like the real one, holds each
+// icon once: an add fails while the icon is there, a delete or modify fails while it is not, and
+// a restarted shell has forgotten every icon.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tray/tray_icon_core.h"
+
+namespace {
+
+class FakeShellTray : public TrayIconCore {
+ public:
+  // The shell: whether it is up to take icons, and whether it holds ours.
+  bool shellUp = true;
+  bool present = false;
+  std::string calls;
+  // The windows and the menu.
+  bool hasTarget = true;
+  bool menuLoads = true;
+  std::string ui;
+
+  void Create(uint32_t majorVersion) {
+    if (CheckTrayAvailable(majorVersion)) AddFirstIcon();
+  }
+  void ChangeIcon() { ModifyIconImage(); }
+  using TrayIconCore::StoreDefaultItem;
+
+  // The shell starts again: both windows hear it, in either order.
+  void RestartShell(bool hiddenWindowFirst) {
+    shellUp = true;
+    present = false;
+    if (hiddenWindowFirst) ShellRestarted();
+    MeterWindowHearsRestart();
+    if (!hiddenWindowFirst) ShellRestarted();
+  }
+  void MeterWindowHearsRestart() {
+    DeleteIcon();
+    RestoreIcon();
+  }
+
+ protected:
+  bool ShellNotify(NotifyAction action, uint32_t flags) override {
+    bool ok = false;
+    switch (action) {
+      case NotifyAction::Add:
+        ok = shellUp && !present;
+        if (ok) present = true;
+        Log("add(" + std::to_string(flags) + ")");
+        break;
+      case NotifyAction::Modify:
+        ok = present;
+        Log("modify(" + std::to_string(flags) + ")");
+        break;
+      case NotifyAction::Delete:
+        ok = present;
+        present = false;
+        Log("delete");
+        break;
+      case NotifyAction::SetVersion:
+        ok = present;
+        Log("version");
+        break;
+    }
+    return ok;
+  }
+  bool HasCommandTarget() override { return hasTarget; }
+  bool ShowMenu() override {
+    Ui("menu");
+    return menuLoads;
+  }
+  void BringTargetForward() override { Ui("forward"); }
+  std::optional<uint32_t> MenuCommandAt(uint32_t position) override {
+    Ui("load(" + std::to_string(position) + ")");
+    if (!menuLoads) return std::nullopt;
+    return position == 0 ? ID_PRODUCT : 0u;
+  }
+  void PostCommand(uint32_t command) override { Ui("post(" + std::to_string(command) + ")"); }
+
+ private:
+  void Log(const std::string& call) { calls += (calls.empty() ? "" : " ") + call; }
+  void Ui(const std::string& what) { ui += (ui.empty() ? "" : " ") + what; }
+};
+
+enum class Step { Create, Delete, Restore, RestartHiddenFirst, RestartMeterFirst, WorkArea, Icon };
+
+struct FlagRow {
+  const char* name;
+  bool shellUpAtCreation;
+  std::vector<Step> steps;
+  const char* calls;
+  bool hidden, absent, pending, present;
+};
+
+void Apply(FakeShellTray& tray, Step step) {
+  switch (step) {
+    case Step::Create:
+      tray.Create(6);
+      break;
+    case Step::Delete:
+      tray.DeleteIcon();
+      break;
+    case Step::Restore:
+      tray.RestoreIcon();
+      break;
+    case Step::RestartHiddenFirst:
+      tray.RestartShell(true);
+      break;
+    case Step::RestartMeterFirst:
+      tray.RestartShell(false);
+      break;
+    case Step::WorkArea:
+      tray.WorkAreaChanged();
+      break;
+    case Step::Icon:
+      tray.ChangeIcon();
+      break;
+  }
+}
+
+TEST(TrayIconFlags, EventSequences) {
+  using S = Step;
+  const FlagRow rows[] = {
+      {"add succeeds", true, {S::Create}, "add(7) version", false, false, false, true},
+      {"add fails: the shell is not up",
+       false,
+       {S::Create},
+       "add(7) version",
+       true,
+       true,
+       true,
+       false},
+      {"new image",
+       true,
+       {S::Create, S::Icon},
+       "add(7) version modify(2)",
+       false,
+       false,
+       false,
+       true},
+      {"delete", true, {S::Create, S::Delete}, "add(7) version delete", true, true, false, false},
+      {"delete after a failed add calls nothing",
+       false,
+       {S::Create, S::Delete},
+       "add(7) version",
+       true,
+       true,
+       false,
+       false},
+      {"restore after delete",
+       true,
+       {S::Create, S::Delete, S::Restore},
+       "add(7) version delete add(7) version",
+       false,
+       false,
+       false,
+       true},
+      {"restore while present deletes first",
+       true,
+       {S::Create, S::Restore},
+       "add(7) version delete add(7) version",
+       false,
+       false,
+       false,
+       true},
+      {"shell restart, hidden window first",
+       true,
+       {S::Create, S::RestartHiddenFirst},
+       "add(7) version add(7) version delete add(7) version",
+       false,
+       false,
+       false,
+       true},
+      // The new shell does not know the icon: both deletes fail, the add succeeds, and the hidden
+      // window's retry then fails because the icon is there.
+      {"shell restart, meter window first",
+       true,
+       {S::Create, S::RestartMeterFirst},
+       "add(7) version delete delete add(7) version add(7) version",
+       true,
+       false,
+       true,
+       true},
+      {"second restart after meter first, hidden first",
+       true,
+       {S::Create, S::RestartMeterFirst, S::RestartHiddenFirst},
+       "add(7) version delete delete add(7) version add(7) version "
+       "delete delete add(7) version",
+       false,
+       false,
+       false,
+       true},
+      {"second restart after meter first, meter first",
+       true,
+       {S::Create, S::RestartMeterFirst, S::RestartMeterFirst},
+       "add(7) version delete delete add(7) version add(7) version "
+       "delete delete add(7) version add(7) version",
+       true,
+       false,
+       true,
+       true},
+      {"shell comes up after a failed add, hidden first",
+       false,
+       {S::Create, S::RestartHiddenFirst},
+       "add(7) version add(7) version",
+       false,
+       false,
+       false,
+       true},
+      {"shell comes up after a failed add, meter first",
+       false,
+       {S::Create, S::RestartMeterFirst},
+       "add(7) version add(7) version add(7) version",
+       true,
+       false,
+       true,
+       true},
+      {"work area changes while present",
+       true,
+       {S::Create, S::WorkArea},
+       "add(7) version add(7) version",
+       true,
+       false,
+       true,
+       true},
+      {"later work-area changes do nothing",
+       true,
+       {S::Create, S::WorkArea, S::WorkArea},
+       "add(7) version add(7) version",
+       true,
+       false,
+       false,
+       true},
+      {"restore clears the hold",
+       true,
+       {S::Create, S::WorkArea, S::WorkArea, S::Restore},
+       "add(7) version add(7) version delete add(7) version",
+       false,
+       false,
+       false,
+       true},
+      {"work area after a delete",
+       true,
+       {S::Create, S::Delete, S::WorkArea},
+       "add(7) version delete",
+       true,
+       true,
+       false,
+       false},
+  };
+  for (const FlagRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeShellTray tray;
+    tray.shellUp = row.shellUpAtCreation;
+    for (const Step step : row.steps) Apply(tray, step);
+    EXPECT_EQ(tray.calls, row.calls);
+    EXPECT_TRUE(tray.m_trayAvailable);
+    EXPECT_EQ(tray.m_iconHidden, row.hidden);
+    EXPECT_EQ(tray.m_iconAbsent, row.absent);
+    EXPECT_EQ(tray.m_addPending, row.pending);
+    EXPECT_EQ(tray.present, row.present);
+    EXPECT_EQ(tray.m_addFlags, 7u);
+  }
+}
+
+TEST(TrayIconFlags, ConstructedWithNothingInTheNotificationArea) {
+  FakeShellTray tray;
+  EXPECT_FALSE(tray.m_trayAvailable);
+  EXPECT_TRUE(tray.m_iconHidden);
+  EXPECT_TRUE(tray.m_iconAbsent);
+  EXPECT_FALSE(tray.m_addPending);
+  EXPECT_EQ(tray.m_defaultItem, 0u);
+  EXPECT_TRUE(tray.m_defaultByPosition);
+  EXPECT_EQ(tray.m_addFlags, 0u);
+  EXPECT_EQ(tray.m_settingFlags, nullptr);
+}
+
+TEST(TrayIconFlags, ResultsOfDeleteAndRestore) {
+  FakeShellTray tray;
+  tray.Create(6);
+  EXPECT_TRUE(tray.RestoreIcon());
+  EXPECT_TRUE(tray.DeleteIcon());
+  EXPECT_TRUE(tray.DeleteIcon());  // nothing left to do
+  tray.shellUp = false;
+  EXPECT_FALSE(tray.RestoreIcon());
+  EXPECT_TRUE(tray.m_addPending);
+
+  // A delete that the shell refuses changes nothing and reports the icon as still there.
+  FakeShellTray refused;
+  refused.Create(6);
+  refused.present = false;
+  EXPECT_FALSE(refused.DeleteIcon());
+  EXPECT_FALSE(refused.m_iconAbsent);
+  EXPECT_FALSE(refused.m_iconHidden);
+}
+
+// A system older than version 4 has no notification area: no shell call at all, whatever happens.
+TEST(TrayIconFlags, NoNotificationAreaMakesNoShellCall) {
+  for (const uint32_t major : {0u, 3u}) {
+    SCOPED_TRACE(major);
+    FakeShellTray tray;
+    tray.Create(major);
+    EXPECT_FALSE(tray.m_trayAvailable);
+    tray.ChangeIcon();
+    EXPECT_TRUE(tray.DeleteIcon());
+    EXPECT_FALSE(tray.RestoreIcon());
+    tray.MeterWindowHearsRestart();
+    EXPECT_EQ(tray.calls, "");
+    EXPECT_FALSE(tray.present);
+  }
+  FakeShellTray four;
+  four.Create(4);
+  EXPECT_TRUE(four.m_trayAvailable);
+}
+
+TEST(TrayIconRouting, EventsOnTheIcon) {
+  struct Row {
+    const char* name;
+    uint32_t event;
+    uint32_t iconId;
+    bool hasTarget;
+    bool menuLoads;
+    uint32_t defaultItem;
+    bool byPosition;
+    int32_t result;
+    const char* ui;
+  };
+  constexpr uint32_t kOurs = 130;
+  const Row rows[] = {
+      {"another icon", kTrayRButtonUp, 131, true, true, 0, true, 0, ""},
+      {"no target window", kTrayRButtonUp, kOurs, false, true, 0, true, 0, ""},
+      {"right button up shows the menu", kTrayRButtonUp, kOurs, true, true, 0, true, 1, "menu"},
+      {"menu that cannot load", kTrayRButtonUp, kOurs, true, false, 0, true, 0, "menu"},
+      {"left button down", kTrayLButtonDown, kOurs, true, true, 0, true, 1, "forward"},
+      {"double click posts the default command", kTrayLButtonDblClk, kOurs, true, true,
+       ID_DEFAULT_ITEM, false, 1, "forward post(32773)"},
+      {"double click, default by position", kTrayLButtonDblClk, kOurs, true, true, 0, true, 1,
+       "forward load(0) post(32780)"},
+      {"double click, menu that cannot load", kTrayLButtonDblClk, kOurs, true, false, 0, true, 0,
+       "forward load(0)"},
+      {"mouse move", 0x0200, kOurs, true, true, 0, true, 1, ""},
+      {"right button down", 0x0204, kOurs, true, true, 0, true, 1, ""},
+      {"context menu", 0x007B, kOurs, true, true, 0, true, 1, ""},
+      {"shell's select notification", 0x0400, kOurs, true, true, 0, true, 1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeShellTray tray;
+    tray.hasTarget = row.hasTarget;
+    tray.menuLoads = row.menuLoads;
+    tray.StoreDefaultItem(row.defaultItem, row.byPosition);
+    EXPECT_EQ(tray.HandleTrayEvent(row.event, row.iconId, kOurs), row.result);
+    EXPECT_EQ(tray.ui, row.ui);
+    EXPECT_EQ(tray.calls, "");
+  }
+}
+
+TEST(TrayIconRouting, DefaultItemIsStoredOnceAPairChanges) {
+  FakeShellTray tray;
+  EXPECT_FALSE(tray.StoreDefaultItem(0, true));  // the first position, as constructed
+  EXPECT_TRUE(tray.StoreDefaultItem(ID_DEFAULT_ITEM, false));
+  EXPECT_FALSE(tray.StoreDefaultItem(ID_DEFAULT_ITEM, false));
+  EXPECT_TRUE(tray.StoreDefaultItem(ID_DEFAULT_ITEM, true));
+  EXPECT_EQ(tray.m_defaultItem, static_cast<uint32_t>(ID_DEFAULT_ITEM));
+  EXPECT_TRUE(tray.m_defaultByPosition);
+}
+
+TEST(TrayIconMenu, CheckMarksFollowTheFourFlags) {
+  struct Row {
+    SettingFlags flags;
+    std::vector<uint32_t> checked;
+  };
+  const Row rows[] = {
+      {{}, {}},
+      {{.m_onTop = true}, {ID_ON_TOP}},
+      {{.m_light = true}, {ID_LIGHT_MODE}},
+      {{.m_renames = true}, {ID_PENDING_RENAMES}},
+      {{.m_clickThrough = true}, {ID_CLICK_THROUGH}},
+      {{true, true, true, true}, {ID_ON_TOP, ID_LIGHT_MODE, ID_PENDING_RENAMES, ID_CLICK_THROUGH}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.flags.m_onTop << row.flags.m_light << row.flags.m_renames
+                                    << row.flags.m_clickThrough);
+    const CheckedCommands checked = CommandsToCheck(&row.flags);
+    EXPECT_EQ(std::vector<uint32_t>(checked.ids, checked.ids + checked.count), row.checked);
+  }
+  EXPECT_EQ(CommandsToCheck(nullptr).count, 0u);
+}
+
+}  // namespace

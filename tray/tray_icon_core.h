@@ -1,0 +1,89 @@
+#pragma once
+// The notification-area icon's bookkeeping, free of the platform: whether the system has a
+// notification area, whether the icon is in it, whether an add is owed, and what a mouse event
+// on the icon does. The system is reached only through the protected hooks, which the Win32 icon
+// object implements and tests replace with a fake shell.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "model/setting_flags.h"
+
+// The shell operations on the icon.
+enum class NotifyAction : uint8_t { Add, Modify, Delete, SetVersion };
+
+// The parts of the icon record that a call sends (the shell's NIF_ values).
+constexpr uint32_t kNotifyMessage = 0x1;
+constexpr uint32_t kNotifyIcon = 0x2;
+constexpr uint32_t kNotifyTip = 0x4;
+constexpr uint32_t kNotifyFull = kNotifyMessage | kNotifyIcon | kNotifyTip;
+
+// Mouse events on the icon, as the low word of the callback's lParam carries them.
+constexpr uint32_t kTrayLButtonDown = 0x0201;
+constexpr uint32_t kTrayLButtonDblClk = 0x0203;
+constexpr uint32_t kTrayRButtonUp = 0x0205;
+
+// The first major system version that has a notification area.
+constexpr uint32_t kTrayFirstMajorVersion = 4;
+
+// The commands of the settings menu that get a check mark, the ones whose flag is on.
+struct CheckedCommands {
+  uint32_t ids[4] = {};
+  size_t count = 0;
+};
+CheckedCommands CommandsToCheck(const SettingFlags* flags);
+
+class TrayIconCore {
+ public:
+  TrayIconCore() = default;
+  virtual ~TrayIconCore() = default;
+  TrayIconCore(const TrayIconCore&) = delete;
+  TrayIconCore& operator=(const TrayIconCore&) = delete;
+
+  // Removes the icon; true when it is absent afterwards or there was nothing to do.
+  bool DeleteIcon();
+  // Deletes the icon if it may be present, then adds it; true when it is present afterwards.
+  bool RestoreIcon();
+  // Adds the icon with the first add's parts when an add is owed and the icon is not held out.
+  void RetryPendingAdd();
+  // The shell announced a new notification area at the hidden window.
+  void ShellRestarted();
+  // The work area changed: the icon is added again unless it is held out.
+  void WorkAreaChanged();
+
+  // A mouse event on icon `iconId` for the icon `ownId`: 0 when it is not ours or there is no
+  // window to act for, 1 when it was handled (0 also when the menu could not be loaded).
+  int32_t HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t ownId);
+
+  // The state, as the operations above keep it.
+  const SettingFlags* m_settingFlags = nullptr;  // not owned; null: no item is checked
+  bool m_trayAvailable = false;
+  bool m_iconHidden = true;
+  bool m_iconAbsent = true;
+  bool m_addPending = false;
+  uint32_t m_defaultItem = 0;
+  bool m_defaultByPosition = true;
+  uint32_t m_addFlags = 0;
+
+ protected:
+  // First half of creating the icon: whether this system has a notification area at all.
+  bool CheckTrayAvailable(uint32_t majorVersion);
+  // Second half: the first add and the callback version; returns the version call's result.
+  bool AddFirstIcon();
+  // NIM_MODIFY of the image alone, when there is a notification area.
+  void ModifyIconImage();
+  // Stores the menu's default item; false when the same pair was stored already.
+  bool StoreDefaultItem(uint32_t item, bool byPosition);
+
+  // One shell call with the given parts of the icon record; true when it succeeded.
+  virtual bool ShellNotify(NotifyAction action, uint32_t flags) = 0;
+  // Whether there is a window that owns the menu and receives its commands.
+  virtual bool HasCommandTarget() = 0;
+  // Shows the settings menu at the pointer until it closes; false when it cannot be loaded.
+  virtual bool ShowMenu() = 0;
+  virtual void BringTargetForward() = 0;
+  // The command of the menu item at a position; none when the menu cannot be loaded.
+  virtual std::optional<uint32_t> MenuCommandAt(uint32_t position) = 0;
+  virtual void PostCommand(uint32_t command) = 0;
+};
