@@ -12,7 +12,9 @@ start_xvfb() {
   local n=90 i
   while [ "$n" -lt 190 ]; do
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # A session of its own: Ctrl-C on the script that started it must not end the display before
+    # that script has closed the programs on it.
+    setsid Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
     VANTIC_XVFB_PID=$!
     for i in $(seq 1 100); do
       if ! kill -0 "$VANTIC_XVFB_PID" 2>/dev/null; then break; fi
