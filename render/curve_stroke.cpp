@@ -1,0 +1,97 @@
+#include "render/curve_stroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Segment {
+  PointD from;
+  PointD to;
+  PointD dir;  // unit
+  double length;
+};
+
+PointD Offset(PointD p, PointD dir, double d) {
+  // The normal is the direction turned a quarter towards +y from +x.
+  return {p.x - dir.y * d, p.y + dir.x * d};
+}
+
+// The side of the pen at distance d (negative for the other side) around the join of a and b.
+// On the inner side of the turn the two edges are cut where they cross, which is exact while
+// the crossing lies on both segments; next to a shorter segment the edge goes round the pivot
+// instead, which covers the same area with a small overlap of winding 2 (an edge pixel there can
+// read at most that overlap's area too much). The outer side is mitred up to the limit.
+void Join(const Segment& a, const Segment& b, double d, std::vector<PointD>& out) {
+  const double cross = a.dir.x * b.dir.y - a.dir.y * b.dir.x;
+  const double dot = a.dir.x * b.dir.x + a.dir.y * b.dir.y;
+  const PointD endA = Offset(a.to, a.dir, d);
+  const PointD startB = Offset(b.from, b.dir, d);
+  if (std::fabs(cross) < 1e-12 && dot > 0.0) {
+    out.push_back(endA);
+    return;
+  }
+  const bool inner = cross * d < 0.0;
+  const double k = d / (1.0 + dot);  // mitre point = pivot + (na + nb) x k
+  const PointD miter = {a.to.x - (a.dir.y + b.dir.y) * k, a.to.y + (a.dir.x + b.dir.x) * k};
+  if (inner) {
+    const double trim = std::fabs(d * cross) / (1.0 + dot);
+    if (dot > 0.0 && trim <= 0.5 * std::min(a.length, b.length)) {
+      out.push_back(miter);
+    } else {
+      out.push_back(endA);
+      out.push_back(a.to);
+      out.push_back(startB);
+    }
+    return;
+  }
+  if (1.0 + dot >= 2.0 / (kMiterLimit * kMiterLimit)) {
+    out.push_back(miter);
+  } else {
+    out.push_back(endA);
+    out.push_back(startB);
+  }
+}
+
+// One side of the pen along line, walked forwards or backwards: the start of the first
+// segment's edge, the joins, the end of the last segment's edge.
+void Side(std::span<const PointD> line, bool forwards, double d, std::vector<PointD>& out) {
+  const size_t n = line.size();
+  const auto at = [&](size_t i) { return forwards ? line[i] : line[n - 1 - i]; };
+  Segment previous{};
+  bool first = true;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const PointD a = first ? at(i) : previous.to;
+    const PointD b = at(i + 1);
+    const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    if (!(length > 1e-9)) continue;
+    const Segment s{a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length};
+    if (first) {
+      out.push_back(Offset(s.from, s.dir, d));
+      first = false;
+    } else {
+      Join(previous, s, d, out);
+    }
+    previous = s;
+  }
+  if (!first) out.push_back(Offset(previous.to, previous.dir, d));
+}
+
+}  // namespace
+
+void StrokePolygon(std::span<const PointD> line, double width, std::vector<PointD>& polygon) {
+  polygon.clear();
+  const double d = width * 0.5;
+  Side(line, true, d, polygon);
+  if (polygon.empty()) return;
+  // Walking back, the same offset lies on the other side of the line.
+  Side(line, false, d, polygon);
+}
+void AddPolygon(std::span<const PointD> polygon, CoverageRaster& raster) {
+  if (polygon.size() < 3) return;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const PointD a = polygon[i];
+    const PointD b = polygon[(i + 1) % polygon.size()];
+    raster.AddLine(a.x, a.y, b.x, b.y);
+  }
+}
