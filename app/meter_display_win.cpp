@@ -7,23 +7,7 @@
 
 void CMeterDlg::OnPaint() {
   PaintDc paint(m_hWnd);
-  if (!m_backBitmap) return;
-  const StripLayout layout = ComputeStripLayout(*this);
-  int destX = 0;
-  int sourceX = layout.left;
-  if (sourceX < 0) {
-    // A client wider than the frame shows the whole frame right-aligned on background.
-    const Rgb bg = PaletteFor(m_settings.m_light).background;
-    const RECT gap{0, 0, -sourceX, layout.height};
-    ::SetBkColor(paint.get(), RGB(bg.r, bg.g, bg.b));
-    ::ExtTextOutW(paint.get(), 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
-    destX = -sourceX;
-    sourceX = 0;
-  }
-  MemoryDcHandle memory(::CreateCompatibleDC(paint.get()));
-  SelectGuard select(memory.get(), m_backBitmap.get());
-  ::BitBlt(paint.get(), destX, 0, layout.width - destX, layout.height, memory.get(), sourceX, 0,
-           SRCCOPY);
+  ShowStrip(paint.get());
 }
 
 // Every paint copies the whole strip, so there is nothing to erase.
@@ -39,4 +23,10 @@ void CMeterDlg::UpdateDisplay(bool immediate) {
 
 void CMeterDlg::RenderStrip() {
   m_renderer.RenderStrip(*this, m_backBitmap.get());
+}
+
+void CMeterDlg::ShowStrip(HDC dc) {
+  if (!m_backBitmap) return;
+  m_renderer.CopyToWindow(dc, ComputeStripLayout(*this), m_backBitmap.get(),
+                          PaletteFor(m_settings.m_light).background);
 }

@@ -61,6 +61,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UpdateDisplay(bool immediate) override;
   // Draws one frame into the off-screen bitmap, without rescaling.
   void RenderStrip();
+  // Copies the visible strip from the off-screen bitmap to dc (the window's).
+  void ShowStrip(HDC dc);
 
   // Both tray and window register "TaskbarCreated"; this is the window's copy.
   static const UINT s_taskbarCreated;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/meter_dlg_win.h"
+#include "render/frame_bitmap_win.h"
 
 namespace {
 
@@ -124,10 +125,11 @@ TEST(MeterWindow, InitialisesTimersBitmapAndState) {
     EXPECT_EQ(m.m_rebootTimer, 1226u);
     EXPECT_NE(m.m_gdiplusToken, 0u);
     ASSERT_TRUE(m.m_backBitmap);
-    BITMAP info{};
-    ASSERT_TRUE(::GetObjectW(m.m_backBitmap.get(), sizeof(info), &info));
-    EXPECT_EQ(info.bmWidth, 1280);
-    EXPECT_EQ(info.bmHeight, 512);
+    // A 32-bit DIB section, so that the curves are drawn straight into its pixels.
+    const PixelBuffer pixels = FramePixels(m.m_backBitmap.get());
+    EXPECT_NE(pixels.pixels, nullptr);
+    EXPECT_EQ(pixels.width, 1280);
+    EXPECT_EQ(pixels.height, 512);
     EXPECT_EQ(m.m_dpi, 96);
     // First network totals are the baseline of the first pass.
     EXPECT_EQ(m.m_lastNetIn, 0xFFFFFF00u);
