@@ -17,6 +17,7 @@ BOOL CMeterDlg::OnEraseBkgnd(HDC) {
 
 void CMeterDlg::UpdateDisplay(bool immediate) {
   UpdateScales(*this, immediate);
+  SyncTransitionTimer();
   RenderStrip();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -29,4 +30,14 @@ void CMeterDlg::ShowStrip(HDC dc) {
   if (!m_backBitmap) return;
   m_renderer.CopyToWindow(dc, ComputeStripLayout(*this), m_backBitmap.get(),
                           PaletteFor(m_settings.m_light).background);
+}
+
+void CMeterDlg::RunTransitionTimer(bool run) {
+  if (!m_hWnd) return;
+  if (run && m_animTimer == 0) {
+    m_animTimer = ::SetTimer(m_hWnd, kAnimTimerId, kAnimMs, nullptr);
+  } else if (!run && m_animTimer != 0) {
+    ::KillTimer(m_hWnd, m_animTimer);
+    m_animTimer = 0;
+  }
 }

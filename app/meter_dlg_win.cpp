@@ -93,8 +93,8 @@ BOOL CMeterDlg::OnInitDialog() {
   SampleNetworkTotals(m_lastNetIn, m_lastNetOut);
   SampleMemory();
 
+  // The transition timer runs only while a transition runs (RunTransitionTimer).
   m_frameTimer = ::SetTimer(m_hWnd, kFrameTimerId, kFrameMs, nullptr);
-  m_animTimer = ::SetTimer(m_hWnd, kAnimTimerId, kAnimMs, nullptr);
   m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
 
   CheckPendingReboot();

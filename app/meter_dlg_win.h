@@ -78,6 +78,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   int32_t ReadCpuUsage() override;
   RatePair ReadDiskUsage() override;
   int64_t ReadCalendarTime() override;
+  void RunTransitionTimer(bool run) override;
 
  public:
   // OS-owned members of the state record; the rest lives in MeterCore.

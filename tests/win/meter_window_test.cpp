@@ -121,7 +121,7 @@ TEST(MeterWindow, InitialisesTimersBitmapAndState) {
   ScriptedMeter meter;
   meter.script = [&](ScriptedMeter& m) {
     EXPECT_EQ(m.m_frameTimer, 1224u);
-    EXPECT_EQ(m.m_animTimer, 1225u);
+    EXPECT_EQ(m.m_animTimer, 0u) << "no transition runs yet";
     EXPECT_EQ(m.m_rebootTimer, 1226u);
     EXPECT_NE(m.m_gdiplusToken, 0u);
     ASSERT_TRUE(m.m_backBitmap);
@@ -168,7 +168,7 @@ TEST(MeterWindow, TwelveFrameTicksMakeOneSamplingPass) {
 
     // Idle transitions and other timers' ticks draw nothing.
     const int updates = m.displayUpdates;
-    m.OnTimer(m.m_animTimer);
+    m.OnTimer(CMeterDlg::kAnimTimerId);
     m.OnTimer(m.m_rebootTimer);
     m.OnTimer(4242);
     EXPECT_EQ(m.displayUpdates, updates);
@@ -267,4 +267,24 @@ TEST(MeterWindow, RealProbesFillTheSampleSet) {
   EXPECT_LE(meter.m_cpuHistory[255], 100);
   EXPECT_GT(meter.m_timeHistory[255], 0);
   EXPECT_EQ(TestCounterHost().messages.size(), 3u);  // sampling shows nothing further
+}
+
+// The timer ticks only while a transition runs: a new scale starts it, the twentieth step stops it.
+TEST(MeterWindow, TheTransitionTimerRunsOnlyWhileATransitionRuns) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    m.m_netScale = 0.01;
+    m.m_netHistory[255] = {1000, 0};  // a finite target other than the current scale
+    m.UpdateDisplay(false);
+    EXPECT_EQ(m.m_netAnimStep, 1);
+    EXPECT_EQ(m.m_animTimer, CMeterDlg::kAnimTimerId);
+    for (int tick = 1; tick < 20; ++tick) m.OnTimer(CMeterDlg::kAnimTimerId);
+    EXPECT_EQ(m.m_animTimer, CMeterDlg::kAnimTimerId) << "stopped before the last step";
+    m.OnTimer(CMeterDlg::kAnimTimerId);
+    EXPECT_EQ(m.m_netAnimStep, 0);
+    EXPECT_EQ(m.m_animTimer, 0u);
+    EXPECT_FALSE(::KillTimer(m.m_hWnd, CMeterDlg::kAnimTimerId)) << "the timer still exists";
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
 }
