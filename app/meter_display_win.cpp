@@ -1,4 +1,6 @@
-// The meter window's frames: rescaling and rendering into the off-screen bitmap, painting from it.
+// The meter window's frames: rescaling and rendering into the off-screen bitmap, and showing it:
+// copied to the window straight after each frame, and again for whatever the system asks to be
+// repainted.
 #include "app/meter_dlg_win.h"
 
 #include "render/scale_update.h"
@@ -19,7 +21,11 @@ void CMeterDlg::UpdateDisplay(bool immediate) {
   UpdateScales(*this, immediate);
   SyncTransitionTimer();
   RenderStrip();
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  // One copy to the window now, rather than an invalidation and a paint message to answer.
+  if (m_hWnd) {
+    WindowDc window(m_hWnd);
+    ShowStrip(window.get());
+  }
 }
 
 void CMeterDlg::RenderStrip() {

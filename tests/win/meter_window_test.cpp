@@ -10,6 +10,7 @@
 
 #include "app/meter_dlg_win.h"
 #include "render/frame_bitmap_win.h"
+#include "render/strip_palette.h"
 
 namespace {
 
@@ -284,6 +285,26 @@ TEST(MeterWindow, TheTransitionTimerRunsOnlyWhileATransitionRuns) {
     EXPECT_EQ(m.m_netAnimStep, 0);
     EXPECT_EQ(m.m_animTimer, 0u);
     EXPECT_FALSE(::KillTimer(m.m_hWnd, CMeterDlg::kAnimTimerId)) << "the timer still exists";
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
+
+// A frame reaches the window at once: no paint message is left to answer, and the window shows
+// the new frame's colours.
+TEST(MeterWindow, AFrameIsCopiedToTheWindowWithoutAPaintMessage) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    for (const bool light : {true, false}) {
+      SCOPED_TRACE(light ? "light" : "dark");
+      m.m_settings.m_light = light;
+      ::ValidateRect(m.m_hWnd, nullptr);
+      m.OnTimer(m.m_frameTimer);
+      EXPECT_FALSE(::GetUpdateRect(m.m_hWnd, nullptr, FALSE));
+      const Rgb bg = PaletteFor(light).background;
+      const WindowDc window(m.m_hWnd);
+      EXPECT_EQ(::GetPixel(window.get(), m.m_clientSize.cx / 2, 0), RGB(bg.r, bg.g, bg.b));
+    }
     ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();
