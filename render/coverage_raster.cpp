@@ -171,6 +171,9 @@ void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
   // Rounding must not carry x past the edge's ends, which lie inside the cells.
   const float xMin = std::min(x0, x1);
   const float xMax = std::max(x0, x1);
+  // Every row the edge crosses is marked with the blocks of its whole width: a steep edge stays
+  // in one or two columns, and a flat one crosses few rows.
+  const uint64_t blocks = BlockBits(static_cast<int32_t>(xMin), static_cast<int32_t>(xMax) + 1);
   float x = x0;
   float* cells = &m_cells[static_cast<size_t>(firstRow) * m_stride];
   for (int32_t row = firstRow; row < endRow; ++row, cells += m_stride) {
@@ -189,7 +192,6 @@ void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
       const float mid = 0.5f * (x + xNext) - static_cast<float>(xli);
       cells[xli] += d * (1.0f - mid);
       cells[xli + 1] += d * mid;
-      m_touched[row] |= BlockBits(xli, xli + 1);
     } else {
       // Across columns: a triangle in the first, trapezoids between, a triangle in the last.
       const float s = 1.0f / (xr - xl);
@@ -209,8 +211,8 @@ void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
         cells[xri - 1] += d * (1.0f - beforeLast - last);
       }
       cells[xri] += d * last;
-      m_touched[row] |= BlockBits(xli, xri);
     }
+    m_touched[row] |= blocks;
     x = xNext;
   }
 }

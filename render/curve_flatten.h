@@ -16,8 +16,9 @@ struct PointD {
   double y = 0.0;
 };
 
-// Greatest distance between a flattened segment and its curve, in pixels.
-constexpr double kFlatness = 0.1;
+// Greatest distance between a flattened segment and its curve, in pixels: a quarter, as GDI+
+// flattens by default.
+constexpr double kFlatness = 0.25;
 
 // Region outside which a segment is replaced by its chord: left, top, right, bottom.
 struct FlattenBounds {

@@ -30,7 +30,7 @@ void CurvePainter::Draw(const DrawOp& op, PixelRect clip, PixelBuffer target) {
 
   if (!outlined) return;
   // The outline follows the open figure from the first outlined point on: no closing line.
-  StrokePolygon(std::span(m_line).subspan(outlineStart), kOutlineWidth, m_outline);
+  m_stroker.Build(std::span(m_line).subspan(outlineStart), kOutlineWidth, m_outline);
   m_raster.Reset(clip);
   AddPolygon(m_outline, m_raster);
   m_raster.BlendInto(target, op.colour, 255, FillRule::NonZero);

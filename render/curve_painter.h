@@ -8,6 +8,7 @@
 #include "render/coverage_raster.h"
 #include "render/curve_flatten.h"
 #include "render/curve_geometry.h"
+#include "render/curve_stroke.h"
 #include "render/draw_list.h"
 
 constexpr double kOutlineWidth = 2.0;
@@ -21,5 +22,6 @@ class CurvePainter {
   CurvePath m_path;
   std::vector<PointD> m_line;
   std::vector<PointD> m_outline;
+  Stroker m_stroker;
   CoverageRaster m_raster;
 };

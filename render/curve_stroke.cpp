@@ -5,12 +5,7 @@
 
 namespace {
 
-struct Segment {
-  PointD from;
-  PointD to;
-  PointD dir;  // unit
-  double length;
-};
+using Segment = StrokeSegment;
 
 PointD Offset(PointD p, PointD dir, double d) {
   // The normal is the direction turned a quarter towards +y from +x.
@@ -53,45 +48,43 @@ void Join(const Segment& a, const Segment& b, double d, std::vector<PointD>& out
   }
 }
 
-// One side of the pen along line, walked forwards or backwards: the start of the first
-// segment's edge, the joins, the end of the last segment's edge.
-void Side(std::span<const PointD> line, bool forwards, double d, std::vector<PointD>& out) {
-  const size_t n = line.size();
-  const auto at = [&](size_t i) { return forwards ? line[i] : line[n - 1 - i]; };
-  Segment previous{};
-  bool first = true;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const PointD a = first ? at(i) : previous.to;
-    const PointD b = at(i + 1);
-    const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-    if (!(length > 1e-9)) continue;
-    const Segment s{a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length};
-    if (first) {
-      out.push_back(Offset(s.from, s.dir, d));
-      first = false;
-    } else {
-      Join(previous, s, d, out);
-    }
-    previous = s;
-  }
-  if (!first) out.push_back(Offset(previous.to, previous.dir, d));
+Segment Reversed(const Segment& s) {
+  return {s.to, s.from, {-s.dir.x, -s.dir.y}, s.length};
 }
 
 }  // namespace
 
-void StrokePolygon(std::span<const PointD> line, double width, std::vector<PointD>& polygon) {
+void Stroker::Build(std::span<const PointD> line, double width, std::vector<PointD>& polygon) {
   polygon.clear();
+  m_segments.clear();
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const PointD a = m_segments.empty() ? line[i] : m_segments.back().to;
+    const PointD b = line[i + 1];
+    const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    if (!(length > 1e-9)) continue;  // a point repeated: no direction to offset along
+    m_segments.push_back({a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length});
+  }
+  if (m_segments.empty()) return;
   const double d = width * 0.5;
-  Side(line, true, d, polygon);
-  if (polygon.empty()) return;
-  // Walking back, the same offset lies on the other side of the line.
-  Side(line, false, d, polygon);
+  // Out along one side: the start of the first segment's edge, the joins, the end of the last.
+  polygon.push_back(Offset(m_segments.front().from, m_segments.front().dir, d));
+  for (size_t i = 0; i + 1 < m_segments.size(); ++i) {
+    Join(m_segments[i], m_segments[i + 1], d, polygon);
+  }
+  polygon.push_back(Offset(m_segments.back().to, m_segments.back().dir, d));
+  // Back along the other, where the same offset lies when walking the other way.
+  polygon.push_back(Offset(m_segments.back().to, m_segments.back().dir, -d));
+  for (size_t i = m_segments.size() - 1; i > 0; --i) {
+    Join(Reversed(m_segments[i]), Reversed(m_segments[i - 1]), d, polygon);
+  }
+  polygon.push_back(Offset(m_segments.front().from, m_segments.front().dir, -d));
 }
+
 void AddPolygon(std::span<const PointD> polygon, CoverageRaster& raster) {
   if (polygon.size() < 3) return;
-  for (size_t i = 0; i < polygon.size(); ++i) {
-    const PointD a = polygon[i];
-    const PointD b = polygon[(i + 1) % polygon.size()];
+  PointD a = polygon.back();
+  for (const PointD b : polygon) {
     raster.AddLine(a.x, a.y, b.x, b.y);
+    a = b;
   }
 }

@@ -150,7 +150,7 @@ TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     SetUp();
-    StrokePolygon(row.line, 2.0, polygon);
+    Stroker().Build(row.line, 2.0, polygon);
     AddPolygon(polygon, m_raster);
     Resolve();
     EXPECT_NEAR(Sum(), row.area, 1e-3);
@@ -158,7 +158,7 @@ TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
   // On a row boundary the pen covers the rows above and below in full; through a row centre
   // it covers that row and halves of its neighbours.
   SetUp();
-  StrokePolygon(rows[0].line, 2.0, polygon);
+  Stroker().Build(rows[0].line, 2.0, polygon);
   AddPolygon(polygon, m_raster);
   Resolve();
   EXPECT_NEAR(At(120, 213), 0.0f, kExact);
@@ -167,7 +167,7 @@ TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
   EXPECT_NEAR(At(120, 216), 0.0f, kExact);
   EXPECT_NEAR(ColumnSum(120), 2.0, 1e-4);
   SetUp();
-  StrokePolygon(rows[1].line, 2.0, polygon);
+  Stroker().Build(rows[1].line, 2.0, polygon);
   AddPolygon(polygon, m_raster);
   Resolve();
   EXPECT_NEAR(At(120, 214), 0.5f, kExact);
@@ -175,7 +175,7 @@ TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
   EXPECT_NEAR(At(120, 216), 0.5f, kExact);
   // A vertical line: two columns.
   SetUp();
-  StrokePolygon(std::vector<PointD>{{120, 205}, {120, 225}}, 2.0, polygon);
+  Stroker().Build(std::vector<PointD>{{120, 205}, {120, 225}}, 2.0, polygon);
   AddPolygon(polygon, m_raster);
   Resolve();
   EXPECT_NEAR(At(119, 215), 1.0f, kExact);
@@ -186,7 +186,7 @@ TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
 // A gentle bend: the mitred outside and the cut inside make exactly the pen's area, length x 2.
 TEST_F(CoverageTest, ABentOutlineHasNoGapAndNoDoubleCount) {
   std::vector<PointD> polygon;
-  StrokePolygon(std::vector<PointD>{{105, 220}, {120, 215}, {135, 214}}, 2.0, polygon);
+  Stroker().Build(std::vector<PointD>{{105, 220}, {120, 215}, {135, 214}}, 2.0, polygon);
   AddPolygon(polygon, m_raster);
   Resolve();
   const double lengths = std::hypot(15.0, 5.0) + std::hypot(15.0, 1.0);
