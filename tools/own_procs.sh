@@ -7,7 +7,7 @@
 prefix_pids() {
   local prefix=$1 name=${2:-} p env
   for p in /proc/[0-9]*; do
-    env=$(tr '\0' '\n' <"$p/environ" 2>/dev/null) || continue
+    env=$( (tr '\0' '\n' <"$p/environ") 2>/dev/null) || continue
     grep -qxF "WINEPREFIX=$prefix" <<<"$env" || continue
     [ -z "$name" ] || [ "$(cat "$p/comm" 2>/dev/null)" = "$name" ] || continue
     echo "${p#/proc/}"
