@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,47 +35,78 @@ uint64_t BlockBits(int32_t first, int32_t last) {
 // Colour over pixels at alpha / 255, rounded exactly like (c a + p (255 - a) + 127) / 255.
 class BlendSink {
  public:
-  using Value = uint32_t;  // the alpha of a pixel's coverage
+  using Value = uint8_t;  // the alpha of a pixel's coverage
 
   BlendSink(PixelBuffer target, const PixelRect& clip, Rgb colour, uint8_t alpha)
       : m_origin(target.pixels + static_cast<ptrdiff_t>(clip.y) * target.width + clip.x),
         m_stride(target.width),
-        m_rb((uint32_t{colour.r} << 16) | colour.b),
-        m_g(colour.g),
+        m_colour((uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b),
         m_alpha(static_cast<float>(alpha)) {}
 
-  Value Prepare(float coverage) const { return static_cast<uint32_t>(m_alpha * coverage + 0.5f); }
+  Value Prepare(float coverage) const { return static_cast<uint8_t>(m_alpha * coverage + 0.5f); }
 
-  void Pixel(int32_t row, int32_t x, Value a) {
-    uint32_t& p = m_origin[static_cast<ptrdiff_t>(row) * m_stride + x];
-    p = Mix(p, a);
+  // Pixels x .. x + count - 1 of row, each at its own alpha.
+  void Block(int32_t row, int32_t x, const Value* alphas, int32_t count) {
+    uint32_t* p = Row(row) + x;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, with the same arithmetic as Mix.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(m_colour)), zero);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const auto mix = [&](__m128i q, __m128i a) {
+      const __m128i v = _mm_add_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(colour, a), _mm_mullo_epi16(q, _mm_sub_epi16(full, a))),
+          half);
+      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, alphas + i, sizeof four);
+      if (four == 0) continue;
+      // Each pixel's alpha in all four of its lanes.
+      const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i lo = mix(_mm_unpacklo_epi8(q, zero), _mm_unpacklo_epi32(pairs, pairs));
+      const __m128i hi = mix(_mm_unpackhi_epi8(q, zero), _mm_unpackhi_epi32(pairs, pairs));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) {
+      if (alphas[i] != 0) p[i] = Mix(p[i], alphas[i]);
+    }
   }
 
   void Run(int32_t row, int32_t x0, int32_t x1, Value a) {
-    uint32_t* p = m_origin + static_cast<ptrdiff_t>(row) * m_stride;
+    uint32_t* p = Row(row);
     if (a == 255) {
-      std::fill(p + x0, p + x1, m_rb | (m_g << 8));
+      std::fill(p + x0, p + x1, m_colour);
       return;
     }
     for (int32_t x = x0; x < x1; ++x) p[x] = Mix(p[x], a);
   }
 
  private:
+  uint32_t* Row(int32_t row) const {
+    return m_origin + static_cast<ptrdiff_t>(row) * m_stride;
+  }
+
   // Red and blue side by side in one word, green alone; x / 255 rounded as (x + 128 +
   // ((x + 128) >> 8)) >> 8, exact for every x up to 255 x 255.
   uint32_t Mix(uint32_t p, uint32_t a) const {
     const uint32_t na = 255 - a;
-    uint32_t rb = m_rb * a + (p & 0xFF00FFu) * na + 0x800080u;
+    uint32_t rb = (m_colour & 0xFF00FFu) * a + (p & 0xFF00FFu) * na + 0x800080u;
     rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    uint32_t g = m_g * a + ((p >> 8) & 0xFFu) * na + 0x80u;
+    uint32_t g = ((m_colour >> 8) & 0xFFu) * a + ((p >> 8) & 0xFFu) * na + 0x80u;
     g = (g + (g >> 8)) >> 8;
     return rb | (g << 8);
   }
 
   uint32_t* m_origin;
   int32_t m_stride;
-  uint32_t m_rb;
-  uint32_t m_g;
+  uint32_t m_colour;
   float m_alpha;
 };
 
@@ -80,7 +116,9 @@ class CoverageSink {
 
   CoverageSink(std::span<float> out, int32_t width) : m_out(out), m_width(width) {}
   Value Prepare(float coverage) const { return coverage; }
-  void Pixel(int32_t row, int32_t x, float coverage) { At(row, x) = coverage; }
+  void Block(int32_t row, int32_t x, const Value* coverage, int32_t count) {
+    std::copy(coverage, coverage + count, &At(row, x));
+  }
   void Run(int32_t row, int32_t x0, int32_t x1, float coverage) {
     for (int32_t x = x0; x < x1; ++x) At(row, x) = coverage;
   }
@@ -231,15 +269,19 @@ void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
       const int32_t begin = block << kBlockShift;
       const int32_t end = std::min(begin + kBlockCells, m_stride);
       const int32_t shown = std::min(end, width);
-      for (int32_t x = begin; x < shown; ++x) {
+      // The running sum along the block, then the block's pixels at once.
+      typename Sink::Value values[kBlockCells];
+      bool any = value != 0;
+      for (int32_t x = begin; x < end; ++x) {
         if (cells[x] != 0.0f) {
           acc += cells[x];
           cells[x] = 0.0f;
           value = sink.Prepare(Fold(acc, rule));
+          any = any || value != 0;
         }
-        if (value) sink.Pixel(row, x, value);
+        values[x - begin] = value;
       }
-      for (int32_t x = shown; x < end; ++x) cells[x] = 0.0f;
+      if (any && shown > begin) sink.Block(row, begin, values, shown - begin);
       blocks &= blocks - 1;
       if (blocks == 0) break;
       // Blocks that no edge reached have the coverage that the row has reached so far.
