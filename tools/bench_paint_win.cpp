@@ -36,28 +36,45 @@ double Ms(LARGE_INTEGER from, LARGE_INTEGER to) {
   return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / frequency;
 }
 
+// CPU time of this thread in milliseconds: less disturbed than the wall clock when other work
+// shares the machine, though only as fine as the system's tick.
+double ThreadCpuMs() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  const auto ms = [](FILETIME t) {
+    return static_cast<double>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e4;
+  };
+  return ms(kernel) + ms(user);
+}
+
+struct PaintTimes {
+  double medianMs;  // wall clock, composition excluded
+  double cpuMs;     // mean thread CPU time per frame, composition included
+};
+
 LARGE_INTEGER Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return t;
 }
 
-// Median milliseconds per frame to paint into bitmap with the given curves and show the strip in
-// window, composition left out.
-double MedianPaintMs(HBITMAP bitmap, CurveBackend backend, HWND window, int32_t width,
-                     int32_t height) {
+// Milliseconds per frame to paint into bitmap with the given curves and show the strip in window.
+PaintTimes PaintMs(HBITMAP bitmap, CurveBackend backend, HWND window, int32_t width,
+                   int32_t height) {
   StillMeter meter(width, height, false);  // the dark set also outlines every curve
   for (int i = 0; i < 256; ++i) PushRandomSample(meter);
   GdiStripPainter painter(bitmap, backend);
   if (painter.Backend() != backend) {
     std::fprintf(stderr, "paint: the bitmap does not take these curves\n");
-    return -1;
+    return {-1, -1};
   }
   SystemFrameClock clock;
   StripFrame frame;
   const WindowDc screen(window);
   std::vector<double> ms;
+  double cpuStart = 0;
   for (int i = 0; i < kWarmUp + kFrames; ++i) {
+    if (i == kWarmUp) cpuStart = ThreadCpuMs();
     meter.m_frameTick = i % 12;
     if (meter.m_frameTick == 0) PushRandomSample(meter);
     UpdateScales(meter, true);
@@ -73,8 +90,9 @@ double MedianPaintMs(HBITMAP bitmap, CurveBackend backend, HWND window, int32_t 
     const LARGE_INTEGER stop = Now();
     if (i >= kWarmUp) ms.push_back(Ms(start, stop) - Ms(composeStart, composeStop));
   }
+  const double cpu = (ThreadCpuMs() - cpuStart) / kFrames;
   std::nth_element(ms.begin(), ms.begin() + kFrames / 2, ms.end());
-  return ms[kFrames / 2];
+  return {ms[kFrames / 2], cpu};
 }
 
 }  // namespace
@@ -108,15 +126,16 @@ int main() {
       kFrames);
   for (const auto& size : sizes) {
     SetWindowPos(window.get(), nullptr, 0, 0, size.width, size.height, SWP_NOZORDER);
-    const double ours =
-        MedianPaintMs(dib.get(), CurveBackend::Coverage, window.get(), size.width, size.height);
-    const double reference = MedianPaintMs(compatible.get(), CurveBackend::Gdiplus, window.get(),
-                                           size.width, size.height);
+    const PaintTimes ours =
+        PaintMs(dib.get(), CurveBackend::Coverage, window.get(), size.width, size.height);
+    const PaintTimes reference =
+        PaintMs(compatible.get(), CurveBackend::Gdiplus, window.get(), size.width, size.height);
     std::printf(
         "paint: %4d x %3d  ours %6.3f ms  GDI+ %7.3f ms  GDI+/ours %5.1f  "
-        "goal %.1f ms, ours/goal %.2f\n",
-        size.width, size.height, ours, reference, reference / ours, size.goalMs,
-        ours / size.goalMs);
+        "goal %.1f ms, ours/goal %.2f  (CPU per frame: ours %.3f ms, GDI+ %.3f ms)\n",
+        size.width, size.height, ours.medianMs, reference.medianMs,
+        reference.medianMs / ours.medianMs, size.goalMs, ours.medianMs / size.goalMs, ours.cpuMs,
+        reference.cpuMs);
   }
   return 0;
 }
