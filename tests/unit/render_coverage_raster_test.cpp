@@ -28,6 +28,14 @@ class CoverageTest : public testing::Test {
   void Rect(double x0, double y0, double x1, double y1) {
     Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
   }
+  // The 2-pixel pen along line, alone, resolved.
+  void Stroke(const std::vector<PointD>& line) {
+    SetUp();
+    std::vector<PointD> polygon;
+    Stroker().Build(line, 2.0, polygon);
+    AddPolygon(polygon, m_raster);
+    Resolve();
+  }
   void Resolve(FillRule rule = FillRule::NonZero) {
     m_coverage.assign(kClip.width * kClip.height, -1.0f);
     m_raster.ResolveCoverage(rule, m_coverage);
@@ -136,59 +144,54 @@ TEST_F(CoverageTest, EvenOddLeavesAHoleWhereNonZeroFillsIt) {
 
 // The pen is 2 pixels wide across the line whatever its direction; its ends are flat.
 TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
-  std::vector<PointD> polygon;
+  const std::vector<PointD> onBoundary{{105, 215}, {135, 215}};
+  const std::vector<PointD> throughCentre{{105, 215.5}, {135, 215.5}};
+  const std::vector<PointD> vertical{{120, 205}, {120, 225}};
   const struct {
     const char* name;
     std::vector<PointD> line;
     double area;  // length x 2
-  } rows[] = {
-      {"horizontal on a row boundary", {{105, 215}, {135, 215}}, 60},
-      {"horizontal through a row centre", {{105, 215.5}, {135, 215.5}}, 60},
+  } areas[] = {
+      {"horizontal on a row boundary", onBoundary, 60},
+      {"horizontal through a row centre", throughCentre, 60},
+      {"vertical", vertical, 40},
       {"diagonal", {{105, 205}, {125, 225}}, 2 * std::sqrt(800.0)},
       {"two straight pieces in one line", {{105, 210}, {115, 210}, {130, 210}}, 50},
   };
-  for (const auto& row : rows) {
+  for (const auto& row : areas) {
     SCOPED_TRACE(row.name);
-    SetUp();
-    Stroker().Build(row.line, 2.0, polygon);
-    AddPolygon(polygon, m_raster);
-    Resolve();
+    Stroke(row.line);
     EXPECT_NEAR(Sum(), row.area, 1e-3);
   }
-  // On a row boundary the pen covers the rows above and below in full; through a row centre
-  // it covers that row and halves of its neighbours.
-  SetUp();
-  Stroker().Build(rows[0].line, 2.0, polygon);
-  AddPolygon(polygon, m_raster);
-  Resolve();
-  EXPECT_NEAR(At(120, 213), 0.0f, kExact);
-  EXPECT_NEAR(At(120, 214), 1.0f, kExact);
-  EXPECT_NEAR(At(120, 215), 1.0f, kExact);
-  EXPECT_NEAR(At(120, 216), 0.0f, kExact);
-  EXPECT_NEAR(ColumnSum(120), 2.0, 1e-4);
-  SetUp();
-  Stroker().Build(rows[1].line, 2.0, polygon);
-  AddPolygon(polygon, m_raster);
-  Resolve();
-  EXPECT_NEAR(At(120, 214), 0.5f, kExact);
-  EXPECT_NEAR(At(120, 215), 1.0f, kExact);
-  EXPECT_NEAR(At(120, 216), 0.5f, kExact);
-  // A vertical line: two columns.
-  SetUp();
-  Stroker().Build(std::vector<PointD>{{120, 205}, {120, 225}}, 2.0, polygon);
-  AddPolygon(polygon, m_raster);
-  Resolve();
-  EXPECT_NEAR(At(119, 215), 1.0f, kExact);
-  EXPECT_NEAR(At(120, 215), 1.0f, kExact);
-  EXPECT_NEAR(At(121, 215), 0.0f, kExact);
+  // On a row boundary the pen covers the rows above and below in full; through a row centre it
+  // covers that row and halves of its neighbours; a vertical pen covers two columns.
+  const struct {
+    const char* name;
+    const std::vector<PointD>& line;
+    int x, y;
+    float coverage;
+  } pixels[] = {
+      {"boundary, row above the pen", onBoundary, 120, 213, 0.0f},
+      {"boundary, upper row", onBoundary, 120, 214, 1.0f},
+      {"boundary, lower row", onBoundary, 120, 215, 1.0f},
+      {"boundary, row below the pen", onBoundary, 120, 216, 0.0f},
+      {"centre, row above", throughCentre, 120, 214, 0.5f},
+      {"centre, its row", throughCentre, 120, 215, 1.0f},
+      {"centre, row below", throughCentre, 120, 216, 0.5f},
+      {"vertical, left column", vertical, 119, 215, 1.0f},
+      {"vertical, right column", vertical, 120, 215, 1.0f},
+      {"vertical, beside it", vertical, 121, 215, 0.0f},
+  };
+  for (const auto& row : pixels) {
+    SCOPED_TRACE(row.name);
+    Stroke(row.line);
+    EXPECT_NEAR(At(row.x, row.y), row.coverage, kExact);
+  }
 }
 
 // A gentle bend: the mitred outside and the cut inside make exactly the pen's area, length x 2.
 TEST_F(CoverageTest, ABentOutlineHasNoGapAndNoDoubleCount) {
-  std::vector<PointD> polygon;
-  Stroker().Build(std::vector<PointD>{{105, 220}, {120, 215}, {135, 214}}, 2.0, polygon);
-  AddPolygon(polygon, m_raster);
-  Resolve();
+  Stroke({{105, 220}, {120, 215}, {135, 214}});
   const double lengths = std::hypot(15.0, 5.0) + std::hypot(15.0, 1.0);
   // Two flat-ended pieces overlap inside the bend in a kite of d^2 tan(turn / 2) and leave the
   // same kite open outside it, which the mitre fills: the union is exactly length x width.
