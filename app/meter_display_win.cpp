@@ -1,4 +1,6 @@
-// The meter window's frames: rescaling and rendering into the off-screen bitmap, painting from it.
+// The meter window's frames: rescaling and rendering into the off-screen bitmap, and showing it:
+// copied to the window straight after each frame, and again for whatever the system asks to be
+// repainted.
 #include "app/meter_dlg_win.h"
 
 #include "render/scale_update.h"
@@ -7,23 +9,7 @@
 
 void CMeterDlg::OnPaint() {
   PaintDc paint(m_hWnd);
-  if (!m_backBitmap) return;
-  const StripLayout layout = ComputeStripLayout(*this);
-  int destX = 0;
-  int sourceX = layout.left;
-  if (sourceX < 0) {
-    // A client wider than the frame shows the whole frame right-aligned on background.
-    const Rgb bg = PaletteFor(m_settings.m_light).background;
-    const RECT gap{0, 0, -sourceX, layout.height};
-    ::SetBkColor(paint.get(), RGB(bg.r, bg.g, bg.b));
-    ::ExtTextOutW(paint.get(), 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
-    destX = -sourceX;
-    sourceX = 0;
-  }
-  MemoryDcHandle memory(::CreateCompatibleDC(paint.get()));
-  SelectGuard select(memory.get(), m_backBitmap.get());
-  ::BitBlt(paint.get(), destX, 0, layout.width - destX, layout.height, memory.get(), sourceX, 0,
-           SRCCOPY);
+  ShowStrip(paint.get());
 }
 
 // Every paint copies the whole strip, so there is nothing to erase.
@@ -33,10 +19,31 @@ BOOL CMeterDlg::OnEraseBkgnd(HDC) {
 
 void CMeterDlg::UpdateDisplay(bool immediate) {
   UpdateScales(*this, immediate);
+  SyncTransitionTimer();
   RenderStrip();
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  // One copy to the window now, rather than an invalidation and a paint message to answer.
+  if (m_hWnd) {
+    WindowDc window(m_hWnd);
+    ShowStrip(window.get());
+  }
 }
 
 void CMeterDlg::RenderStrip() {
   m_renderer.RenderStrip(*this, m_backBitmap.get());
+}
+
+void CMeterDlg::ShowStrip(HDC dc) {
+  if (!m_backBitmap) return;
+  m_renderer.CopyToWindow(dc, ComputeStripLayout(*this), m_backBitmap.get(),
+                          PaletteFor(m_settings.m_light).background);
+}
+
+void CMeterDlg::RunTransitionTimer(bool run) {
+  if (!m_hWnd) return;
+  if (run && m_animTimer == 0) {
+    m_animTimer = ::SetTimer(m_hWnd, kAnimTimerId, kAnimMs, nullptr);
+  } else if (!run && m_animTimer != 0) {
+    ::KillTimer(m_hWnd, m_animTimer);
+    m_animTimer = 0;
+  }
 }

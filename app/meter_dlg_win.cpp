@@ -8,6 +8,7 @@
 #include "probes/memory_win.h"
 #include "probes/network_win.h"
 #include "probes/registry_view_win.h"
+#include "render/frame_bitmap_win.h"
 #include "res/resource.h"
 
 const UINT CMeterDlg::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -84,15 +85,20 @@ BOOL CMeterDlg::OnInitDialog() {
 
   {
     WindowDc desktop(::GetDesktopWindow());
-    m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kFrameWidth, kFrameHeight));
+    // A DIB section lets the curves be drawn straight into its pixels; a bitmap compatible with
+    // the desktop still shows everything, with the curves drawn by GDI+.
+    m_backBitmap.reset(CreateFrameBitmap());
+    if (!m_backBitmap) {
+      m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kFrameWidth, kFrameHeight));
+    }
     m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
   }
 
   SampleNetworkTotals(m_lastNetIn, m_lastNetOut);
   SampleMemory();
 
+  // The transition timer runs only while a transition runs (RunTransitionTimer).
   m_frameTimer = ::SetTimer(m_hWnd, kFrameTimerId, kFrameMs, nullptr);
-  m_animTimer = ::SetTimer(m_hWnd, kAnimTimerId, kAnimMs, nullptr);
   m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
 
   CheckPendingReboot();

@@ -64,6 +64,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UpdateDisplay(bool immediate) override;
   // Draws one frame into the off-screen bitmap, without rescaling.
   void RenderStrip();
+  // Copies the visible strip from the off-screen bitmap to dc (the window's).
+  void ShowStrip(HDC dc);
 
   // Both tray and window register "TaskbarCreated"; this is the window's copy.
   static const UINT s_taskbarCreated;
@@ -82,6 +84,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   int32_t ReadCpuUsage() override;
   RatePair ReadDiskUsage() override;
   int64_t ReadCalendarTime() override;
+  void RunTransitionTimer(bool run) override;
 
  public:
   // OS-owned members of the state record; the rest lives in MeterCore.

@@ -75,6 +75,7 @@ void MeterCore::TransitionTick() {
   const bool netRan = NetTransition().Step();
   const bool diskRan = DiskTransition().Step();
   if (netRan || diskRan) UpdateDisplay(false);
+  SyncTransitionTimer();
 }
 
 void MeterCore::SetClientSize(int32_t width, int32_t height) {

@@ -52,8 +52,12 @@ class MeterCore {
 
   // Work of one frame-timer tick: a sampling pass on every 12th tick, then a display update.
   void FrameTick();
-  // Work of one transition-timer tick: steps both transitions, redraws if either ran.
+  // Work of one transition-timer tick: steps both transitions, redraws if either ran, and stops
+  // the timer once neither runs.
   void TransitionTick();
+  // Starts or stops the transition timer to match whether a transition runs. Called after
+  // every rescaling, where transitions start or are dropped.
+  void SyncTransitionTimer() { RunTransitionTimer(m_netAnimStep != 0 || m_diskAnimStep != 0); }
 
   ScaleTransition NetTransition() {
     return {m_netAnimStep, m_netAnimFrom, m_netAnimTo, m_netScale};
@@ -72,8 +76,11 @@ class MeterCore {
   virtual int32_t ReadCpuUsage() = 0;
   virtual RatePair ReadDiskUsage() = 0;
   virtual int64_t ReadCalendarTime() = 0;
-  // Rescale, render and invalidate.
+  // Rescale, render and show.
   virtual void UpdateDisplay(bool immediate) = 0;
+  // The transition timer ticks only while it has a transition to step: a timer with nothing to
+  // do still costs a round trip through the system on every tick.
+  virtual void RunTransitionTimer(bool) {}
 
  private:
   void SamplingPass();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/gdiplus_win.h"
+#include "render/frame_bitmap_win.h"
 #include "render/strip_frame.h"
 
 using namespace Gdiplus::DllExports;
@@ -84,24 +85,35 @@ int32_t SurfaceTextMeasurer::FitSingleLine(const FontSpec& font, std::wstring_vi
   return height;
 }
 
-void GdiStripPainter::BeginFrame() {
-  m_surface.emplace(m_bitmap, kStripFont);
-  m_measurer.Attach(&*m_surface);
+GdiStripPainter::GdiStripPainter(HBITMAP bitmap, CurveBackend preferred)
+    : m_bitmap(bitmap),
+      m_pixels(preferred == CurveBackend::Coverage ? FramePixels(bitmap) : PixelBuffer{}) {}
+
+HDC GdiStripPainter::Dc() {
+  if (!m_surface) {
+    m_surface.emplace(m_bitmap, kStripFont);
+    m_measurer.Attach(&*m_surface);
+  }
+  return m_surface->dc();
 }
 
-void GdiStripPainter::EndFrame() {
-  m_measurer.Attach(nullptr);
-  m_surface.reset();
+void GdiStripPainter::BeginFrame() {
+  // The clip of the previous frame goes; this frame sets its own.
+  SelectClipRgn(Dc(), nullptr);
 }
+
+// The surface stays for the next frame.
+void GdiStripPainter::EndFrame() {}
 
 void GdiStripPainter::Paint(const StripFrame& frame) {
   const HDC dc = m_surface->dc();
   // Only the visible strip is shown, so nothing is drawn left of it or below it.
   const StripLayout& layout = frame.layout;
   const int clipLeft = std::max(layout.left, 0);
+  const PixelRect clip{clipLeft, 0, kFrameWidth - clipLeft, layout.height};
   IntersectClipRect(dc, clipLeft, 0, kFrameWidth, layout.height);
   Gdiplus::GpGraphics* raw = nullptr;
-  GdipCreateFromHDC(dc, &raw);
+  if (!m_pixels.pixels) GdipCreateFromHDC(dc, &raw);
   const GdipGraphicsHandle graphics(raw);
   if (graphics) {
     GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
@@ -124,7 +136,13 @@ void GdiStripPainter::Paint(const StripFrame& frame) {
         break;
       }
       case DrawOpKind::Curve:
-        if (graphics) DrawCurve(graphics.get(), op, clipLeft);
+        if (m_pixels.pixels) {
+          // What GDI has drawn must be in the pixels before they are read.
+          GdiFlush();
+          m_curves.Draw(op, clip, m_pixels);
+        } else if (graphics) {
+          DrawCurve(graphics.get(), op, clipLeft);
+        }
         break;
       case DrawOpKind::SelectFont:
         m_surface->SelectFont(op.font);
@@ -165,5 +183,9 @@ void GdiStripPainter::DrawCurve(Gdiplus::GpGraphics* graphics, const DrawOp& op,
   Gdiplus::GpPen* rawPen = nullptr;
   GdipCreatePen1(ToArgb(op.colour, 255), 2.0f, Gdiplus::UnitWorld, &rawPen);
   const GdipPenHandle pen(rawPen);
-  if (pen) GdipDrawPath(graphics, pen.get(), outline.get());
+  if (!pen) return;
+  // The corners of the flattened spline are no corners of the curve: mitred, they stick out
+  // as spikes up to the mitre limit at every sharp peak.
+  GdipSetPenLineJoin(pen.get(), Gdiplus::LineJoinRound);
+  GdipDrawPath(graphics, pen.get(), outline.get());
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Paints a composed frame into the 1280 x 512 frame bitmap with GDI (fills, text, fonts) and the
-// GDI+ flat interface (anti-aliased curves). Everything it creates lives for one frame.
+// Paints composed frames into the 1280 x 512 frame bitmap: GDI draws the fills and the texts, the
+// curves are drawn either straight into the pixels of a 32-bit DIB section with exact coverage,
+// or with the GDI+ flat interface, the reference and the fallback for any other bitmap. The
+// surface (memory DC, bitmap selection, strip font) is made at the first frame and kept for the
+// painter's life, since the frame bitmap stays selected in it.
 
 #include <windows.h>
 
@@ -10,6 +13,7 @@
 #include "framework/gdiplus_win.h"
 #include "framework/handle.h"
 #include "render/curve_geometry.h"
+#include "render/curve_painter.h"
 #include "render/strip_render.h"
 #include "render/text_measurer.h"
 
@@ -46,20 +50,35 @@ class SurfaceTextMeasurer : public TextMeasurer {
   FrameSurface* m_surface = nullptr;
 };
 
+enum class CurveBackend {
+  Coverage,  // our own rasteriser, when the bitmap is a 32-bit DIB section
+  Gdiplus,   // GDI+ on any bitmap
+};
+
 class GdiStripPainter : public StripPainter {
  public:
-  explicit GdiStripPainter(HBITMAP bitmap) : m_bitmap(bitmap) {}
+  // Draws curves with the preferred back end where the bitmap allows it, else with GDI+.
+  GdiStripPainter(HBITMAP bitmap, CurveBackend preferred);
 
   void BeginFrame() override;
   TextMeasurer& Measurer() override { return m_measurer; }
   void Paint(const StripFrame& frame) override;
   void EndFrame() override;
 
+  HBITMAP Bitmap() const { return m_bitmap; }
+  CurveBackend Backend() const {
+    return m_pixels.pixels ? CurveBackend::Coverage : CurveBackend::Gdiplus;
+  }
+  // The surface with the frame bitmap selected, for copying it to a window; made if needed.
+  HDC Dc();
+
  private:
   void DrawCurve(Gdiplus::GpGraphics* graphics, const DrawOp& op, int32_t visibleLeft);
 
   HBITMAP m_bitmap;
+  PixelBuffer m_pixels;  // empty when the curves go through GDI+
   std::optional<FrameSurface> m_surface;
+  CurvePainter m_curves;
   SurfaceTextMeasurer m_measurer;
   CurvePath m_path;
   std::array<Gdiplus::PointF, CurvePath::kMaxPoints> m_points;

@@ -23,6 +23,8 @@ class FakeMeter : public MeterCore {
   int32_t cpuReading = 0;
   RatePair diskReading{};
   int64_t timeReading = 0;
+  // What the transition timer was last asked to do, if anything.
+  std::vector<bool> timerRequests;
 
  protected:
   int32_t SampleMemory() override {
@@ -49,6 +51,7 @@ class FakeMeter : public MeterCore {
   void UpdateDisplay(bool immediate) override {
     calls.push_back(immediate ? "display(true)" : "display(false)");
   }
+  void RunTransitionTimer(bool run) override { timerRequests.push_back(run); }
 };
 
 using Calls = std::vector<std::string>;
@@ -294,6 +297,26 @@ TEST(MeterCoreTimers, TransitionTickDisplaysOnceWhileEitherTransitionRuns) {
     // Both transitions stepped on every tick: both ended together after 20 ticks.
     EXPECT_EQ(meter.m_netScale, row.startNet ? 3.0 : 1.0);
     EXPECT_EQ(meter.m_diskScale, row.startDisk ? 5.0 : 2.0);
+  }
+}
+
+// The timer is asked to run while either transition runs and to stop on the tick that ends the
+// last of them; a transition that starts while the other runs keeps it going.
+TEST(MeterCoreTimers, TheTransitionTimerRunsOnlyWhileATransitionRuns) {
+  FakeMeter meter;
+  meter.m_netScale = 1.0;
+  meter.m_diskScale = 2.0;
+  meter.SyncTransitionTimer();
+  EXPECT_EQ(meter.timerRequests, std::vector<bool>{false});
+  meter.NetTransition().Start(3.0);
+  meter.SyncTransitionTimer();
+  EXPECT_EQ(meter.timerRequests.back(), true);
+  for (int tick = 1; tick <= 30; ++tick) {
+    SCOPED_TRACE(testing::Message() << "transition tick " << tick);
+    if (tick == 10) meter.DiskTransition().Start(5.0);  // ends on tick 29
+    meter.timerRequests.clear();
+    meter.TransitionTick();
+    EXPECT_EQ(meter.timerRequests, std::vector<bool>{tick < 29});
   }
 }
 

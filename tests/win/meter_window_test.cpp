@@ -10,6 +10,8 @@
 
 #include "app/meter_dlg_win.h"
 #include "scripted_meter.h"
+#include "render/frame_bitmap_win.h"
+#include "render/strip_palette.h"
 
 namespace {
 
@@ -81,14 +83,15 @@ TEST(MeterWindow, InitialisesTimersBitmapAndState) {
   ScriptedMeter meter;
   meter.script = [&](ScriptedMeter& m) {
     EXPECT_EQ(m.m_frameTimer, 1224u);
-    EXPECT_EQ(m.m_animTimer, 1225u);
+    EXPECT_EQ(m.m_animTimer, 0u) << "no transition runs yet";
     EXPECT_EQ(m.m_rebootTimer, 1226u);
     EXPECT_NE(m.m_gdiplusToken, 0u);
     ASSERT_TRUE(m.m_backBitmap);
-    BITMAP info{};
-    ASSERT_TRUE(::GetObjectW(m.m_backBitmap.get(), sizeof(info), &info));
-    EXPECT_EQ(info.bmWidth, 1280);
-    EXPECT_EQ(info.bmHeight, 512);
+    // A 32-bit DIB section, so that the curves are drawn straight into its pixels.
+    const PixelBuffer pixels = FramePixels(m.m_backBitmap.get());
+    EXPECT_NE(pixels.pixels, nullptr);
+    EXPECT_EQ(pixels.width, 1280);
+    EXPECT_EQ(pixels.height, 512);
     EXPECT_EQ(m.m_dpi, 96);
     // First network totals are the baseline of the first pass.
     EXPECT_EQ(m.m_lastNetIn, 0xFFFFFF00u);
@@ -127,7 +130,7 @@ TEST(MeterWindow, TwelveFrameTicksMakeOneSamplingPass) {
 
     // Idle transitions and other timers' ticks draw nothing.
     const int updates = m.displayUpdates;
-    m.OnTimer(m.m_animTimer);
+    m.OnTimer(CMeterDlg::kAnimTimerId);
     m.OnTimer(m.m_rebootTimer);
     m.OnTimer(4242);
     EXPECT_EQ(m.displayUpdates, updates);
@@ -231,4 +234,44 @@ TEST(MeterWindow, RealProbesFillTheSampleSet) {
   EXPECT_LE(meter.m_cpuHistory[255], 100);
   EXPECT_GT(meter.m_timeHistory[255], 0);
   EXPECT_EQ(TestCounterHost().messages.size(), 2u);  // sampling shows nothing further
+}
+
+// The timer ticks only while a transition runs: a new scale starts it, the twentieth step stops it.
+TEST(MeterWindow, TheTransitionTimerRunsOnlyWhileATransitionRuns) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    m.m_netScale = 0.01;
+    m.m_netHistory[255] = {1000, 0};  // a finite target other than the current scale
+    m.UpdateDisplay(false);
+    EXPECT_EQ(m.m_netAnimStep, 1);
+    EXPECT_EQ(m.m_animTimer, CMeterDlg::kAnimTimerId);
+    for (int tick = 1; tick < 20; ++tick) m.OnTimer(CMeterDlg::kAnimTimerId);
+    EXPECT_EQ(m.m_animTimer, CMeterDlg::kAnimTimerId) << "stopped before the last step";
+    m.OnTimer(CMeterDlg::kAnimTimerId);
+    EXPECT_EQ(m.m_netAnimStep, 0);
+    EXPECT_EQ(m.m_animTimer, 0u);
+    EXPECT_FALSE(::KillTimer(m.m_hWnd, CMeterDlg::kAnimTimerId)) << "the timer still exists";
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
+
+// A frame reaches the window at once: no paint message is left to answer, and the window shows
+// the new frame's colours.
+TEST(MeterWindow, AFrameIsCopiedToTheWindowWithoutAPaintMessage) {
+  ScriptedMeter meter;
+  meter.script = [&](ScriptedMeter& m) {
+    for (const bool light : {true, false}) {
+      SCOPED_TRACE(light ? "light" : "dark");
+      m.m_settings.m_light = light;
+      ::ValidateRect(m.m_hWnd, nullptr);
+      m.OnTimer(m.m_frameTimer);
+      EXPECT_FALSE(::GetUpdateRect(m.m_hWnd, nullptr, FALSE));
+      const Rgb bg = PaletteFor(light).background;
+      const WindowDc window(m.m_hWnd);
+      EXPECT_EQ(::GetPixel(window.get(), m.m_clientSize.cx / 2, 0), RGB(bg.r, bg.g, bg.b));
+    }
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
 }

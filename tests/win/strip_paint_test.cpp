@@ -1,5 +1,6 @@
-// The painter against real GDI and GDI+: known states rendered into a screen-compatible bitmap,
-// then checked pixel by pixel. Fonts fall back under Wine, so no check depends on glyph shapes.
+// The painter against real GDI: known states rendered into the frame bitmap the window uses (a
+// 32-bit DIB section, curves by our rasteriser), then checked pixel by pixel. Fonts fall back
+// under Wine, so no check depends on glyph shapes.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "framework/gdiplus_win.h"
 #include "framework/handle.h"
+#include "render/frame_bitmap_win.h"
 #include "render/scale_update.h"
 #include "render/strip_painter_win.h"
 #include "render/strip_renderer_win.h"
@@ -81,35 +83,25 @@ class StripPaintTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(s_gdiplus->started());
-    const WindowDc screen(nullptr);
-    m_bitmap.reset(CreateCompatibleBitmap(screen.get(), 1280, 512));
+    m_bitmap.reset(CreateFrameBitmap());
     ASSERT_TRUE(m_bitmap);
+    m_bits = FramePixels(m_bitmap.get());
+    ASSERT_NE(m_bits.pixels, nullptr);
     Fill(kMarker);
   }
 
   // Paints the whole bitmap one colour, to show afterwards what a frame did not touch.
   void Fill(Rgb colour) {
-    const MemoryDcHandle dc(CreateCompatibleDC(nullptr));
-    const SelectGuard select(dc.get(), m_bitmap.get());
-    const BrushHandle brush(CreateSolidBrush(RGB(colour.r, colour.g, colour.b)));
-    const RECT all{0, 0, 1280, 512};
-    FillRect(dc.get(), &all, brush.get());
+    GdiFlush();
+    std::fill(m_bits.pixels, m_bits.pixels + 1280 * 512, RGB(colour.b, colour.g, colour.r));
   }
 
   void Render(MeterCore& meter) {
     m_renderer.RenderStrip(meter, m_bitmap.get());
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 1280;
-    info.bmiHeader.biHeight = -512;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    m_pixels.assign(1280 * 512, 0);
-    const WindowDc screen(nullptr);
-    ASSERT_EQ(
-        GetDIBits(screen.get(), m_bitmap.get(), 0, 512, m_pixels.data(), &info, DIB_RGB_COLORS),
-        512);
+    ASSERT_NE(m_renderer.Painter(), nullptr);
+    ASSERT_EQ(m_renderer.Painter()->Backend(), CurveBackend::Coverage);
+    GdiFlush();
+    m_pixels.assign(m_bits.pixels, m_bits.pixels + 1280 * 512);
   }
 
   Rgb At(int x, int y) const {
@@ -129,6 +121,7 @@ class StripPaintTest : public testing::Test {
 
   static GdiplusSession* s_gdiplus;
   BitmapHandle m_bitmap;
+  PixelBuffer m_bits;
   StripRenderer m_renderer;
   std::vector<uint32_t> m_pixels;
 };
@@ -281,12 +274,18 @@ TEST_F(StripPaintTest, ANarrowStripShowsWhatTheWideStripShowsThere) {
     textRows.merge(TextRows(m_renderer.Frame()));
     int differing = 0;
     // Inside the border, which moves with the width, and away from the texts, which keep their
-    // distance from the strip's left edge.
+    // distance from the strip's left edge. A curve's edge pixel may round its coverage one level
+    // differently, since its coverage is summed from where the visible strip starts.
+    const auto same = [](uint32_t a, uint32_t b) {
+      const auto c = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+      return std::abs(c(a, 0) - c(b, 0)) <= 1 && std::abs(c(a, 8) - c(b, 8)) <= 1 &&
+             std::abs(c(a, 16) - c(b, 16)) <= 1;
+    };
     for (int y = 2; y < 298; ++y) {
       if (textRows.count(y) != 0) continue;
       for (int x = 882; x < 1278; ++x) {
         const size_t i = static_cast<size_t>(y) * 1280 + x;
-        if (wide[i] != m_pixels[i] && differing++ < 5) {
+        if (!same(wide[i], m_pixels[i]) && differing++ < 5) {
           ADD_FAILURE() << "(" << x << ", " << y << ") differs";
         }
       }
@@ -312,10 +311,16 @@ TEST_F(StripPaintTest, FramesLeaveNoGdiObjectsBehind) {
   meter.m_timeHistory[236] = 1700000000;
   meter.m_netHistory[255] = {1000, 2000};
   UpdateScales(meter, true);
-  Render(meter);  // first-use allocations of the system happen here
+  const int beforeAll = CreatableGdiObjects();
+  Render(meter);  // the surface is made here, and first-use allocations of the system happen
   const int before = CreatableGdiObjects();
+  EXPECT_LT(before, beforeAll) << "the surface should be kept for the next frame";
   for (int i = 0; i < 30; ++i) m_renderer.RenderStrip(meter, m_bitmap.get());
   EXPECT_EQ(CreatableGdiObjects(), before);
+  // Letting go of the surface gives back its DC and font; the bitmap can then be deleted.
+  m_renderer.Release();
+  EXPECT_EQ(CreatableGdiObjects(), beforeAll);
+  EXPECT_TRUE(DeleteObject(m_bitmap.release()));
 }
 
 // The indicator and the reasons are red and lie in the restart line's rows; without a pending

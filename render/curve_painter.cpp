@@ -1,0 +1,37 @@
+#include "render/curve_painter.h"
+
+#include <span>
+
+#include "render/curve_stroke.h"
+
+namespace {
+
+// How far outside the clip a segment of the outline can still reach into it: half the pen and
+// the longest mitre.
+constexpr double kOutlineReach = kOutlineWidth * 0.5 * kMiterLimit + 1.0;
+
+}  // namespace
+
+void CurvePainter::Draw(const DrawOp& op, PixelRect clip, PixelBuffer target) {
+  BuildCurvePath(op.points, clip.x, m_path);
+  if (m_path.pointCount == 0) return;
+  const std::span<const PointF> beziers(m_path.points.data(), m_path.pointCount);
+  const bool outlined = op.outlined && m_path.runCount > 0;
+  const double reach = outlined ? kOutlineReach : 1.0;
+  const FlattenBounds bounds{clip.x - reach, clip.y - reach, clip.x + clip.width + reach,
+                             clip.y + clip.height + reach};
+  const size_t outlineStart =
+      FlattenChain(beziers, bounds, outlined ? m_path.runs[0].begin : 0, m_line);
+
+  // The fill closes the figure from its last point straight back to its first.
+  m_raster.Reset(clip);
+  AddPolygon(m_line, m_raster);
+  m_raster.BlendInto(target, op.colour, op.fillAlpha, FillRule::EvenOdd);
+
+  if (!outlined) return;
+  // The outline follows the open figure from the first outlined point on: no closing line.
+  m_stroker.Build(std::span(m_line).subspan(outlineStart), kOutlineWidth, m_outline);
+  m_raster.Reset(clip);
+  AddPolygon(m_outline, m_raster);
+  m_raster.BlendInto(target, op.colour, 255, FillRule::NonZero);
+}
