@@ -304,6 +304,8 @@ TEST(MeterTray, HundredMenuOpeningsLeakNoGdiObject) {
   int before = 0, after = 0, drawsPerOpening = 0;
   meter.script = [&](TrayMeter& m) {
     m.RightClickIcon();  // the system's first-use allocations happen here
+    // A frame makes the strip's surface that its frames keep; frame ticks come during the menus.
+    m.OnTimer(m.m_frameTimer);
     before = CreatableGdiObjectCount();
     const int drawsBefore = m.draws;
     for (int i = 0; i < 100; ++i) m.RightClickIcon();
