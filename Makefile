@@ -43,9 +43,10 @@ run: win
 
 bench: deps win
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTIC_SANITIZE=OFF
-	cmake --build $(BENCH) -j $(JOBS) --target bench_compose
+	cmake --build $(BENCH) -j $(JOBS) --target bench_compose bench_curves
 	@echo "bench: $$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg) at the start"
 	$(BENCH)/bench_compose
+	$(BENCH)/bench_curves
 	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && tools/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
 
 # The README's pictures, taken from the real program under Wine; run again when the strip changes.

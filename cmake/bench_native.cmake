@@ -2,3 +2,6 @@
 # (-DVANTIC_SANITIZE=OFF, Release).
 add_executable(bench_compose ${PROJECT_SOURCE_DIR}/tools/bench_compose.cpp)
 target_link_libraries(bench_compose PRIVATE vantic_pure)
+# Curve benchmark: the six curves of a busy frame drawn by our painter, natively.
+add_executable(bench_curves ${PROJECT_SOURCE_DIR}/tools/bench_curves.cpp)
+target_link_libraries(bench_curves PRIVATE vantic_pure)

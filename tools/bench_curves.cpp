@@ -1,0 +1,81 @@
+// Median time to draw the six curves of one busy dark frame (filled and outlined) into 32-bit
+// pixels with our curve painter, natively, at 400 x 150 and at 1280 x 512. The same work as the
+// curves of the paint benchmark under Wine, without the system around it, so that it can also be
+// counted in instructions (valgrind --tool=callgrind tools/bench_curves ...).
+//   bench_curves [frames [width height]]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "render/curve_painter.h"
+#include "render/frame_clock.h"
+#include "render/scale_update.h"
+#include "render/strip_compose.h"
+#include "render/strip_frame.h"
+#include "render/strip_layout.h"
+#include "render/text_measurer.h"
+#include "tests/support/still_meter.h"
+#include "tools/bench_samples.h"
+
+namespace {
+
+class FixedMeasurer : public TextMeasurer {
+ public:
+  int32_t FitSingleLine(const FontSpec&, std::wstring_view text, PixelRect& rect) override {
+    rect.width = 7 * static_cast<int32_t>(text.size());
+    rect.height = 15;
+    return rect.height;
+  }
+};
+
+class FixedClock : public FrameClock {
+ public:
+  uint64_t TickCount() override { return 86400000; }
+  size_t FormatLocalTime(int64_t, const wchar_t*, std::span<wchar_t>) override { return 0; }
+};
+
+double CurvesMs(int32_t width, int32_t height, int frames) {
+  StillMeter meter(width, height, false);
+  for (int i = 0; i < 256; ++i) PushRandomSample(meter);
+  FixedMeasurer measurer;
+  FixedClock clock;
+  StripFrame frame;
+  CurvePainter painter;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0x3D4650u);
+  const PixelBuffer target{pixels.data(), kFrameWidth, kFrameHeight};
+  std::vector<double> ms;
+  for (int i = 0; i < frames; ++i) {
+    meter.m_frameTick = i % 12;
+    if (meter.m_frameTick == 0) PushRandomSample(meter);
+    UpdateScales(meter, true);
+    ComposeStrip(meter, measurer, clock, frame);
+    const StripLayout& layout = frame.layout;
+    const PixelRect clip{std::max(layout.left, 0), 0, kFrameWidth - std::max(layout.left, 0),
+                         layout.height};
+    const auto start = std::chrono::steady_clock::now();
+    for (const DrawOp& op : frame.ops.Ops()) {
+      if (op.kind == DrawOpKind::Curve) painter.Draw(op, clip, target);
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());
+  return ms[frames / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
+  std::vector<std::pair<int, int>> sizes{{400, 150}, {1280, 512}};
+  if (argc > 3) sizes = {{std::atoi(argv[2]), std::atoi(argv[3])}};
+  for (const auto& [w, h] : sizes) {
+    std::printf("curves: median %.3f ms per frame at %d x %d (six curves, dark set, native)\n",
+                CurvesMs(w, h, frames), w, h);
+  }
+  return 0;
+}
