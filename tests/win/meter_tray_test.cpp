@@ -14,6 +14,7 @@
 #include "framework/app.h"
 #include "menu/owner_draw_menu_win.h"
 #include "res/resource.h"
+#include "tests/support/gdi_budget_win.h"
 #include "tests/support/tray_icon_probe_win.h"
 
 namespace {
@@ -125,14 +126,6 @@ class TrayMeter : public CMeterDlg {
  private:
   CWinAppEx m_app;
 };
-
-// Counts how many more brushes the process can create: a leak of any GDI object lowers it.
-int CreatableGdiObjectCount() {
-  std::vector<HBRUSH> brushes;
-  while (HBRUSH b = ::CreateSolidBrush(RGB(4, 5, 6))) brushes.push_back(b);
-  for (HBRUSH b : brushes) ::DeleteObject(b);
-  return static_cast<int>(brushes.size());
-}
 
 TEST(MeterTray, IconComesWithTheWindowAndGoesWithIt) {
   HWND strip = nullptr;
@@ -306,11 +299,11 @@ TEST(MeterTray, HundredMenuOpeningsLeakNoGdiObject) {
     m.RightClickIcon();  // the system's first-use allocations happen here
     // A frame makes the strip's surface that its frames keep; frame ticks come during the menus.
     m.OnTimer(m.m_frameTimer);
-    before = CreatableGdiObjectCount();
+    before = CreatableGdiObjects();
     const int drawsBefore = m.draws;
     for (int i = 0; i < 100; ++i) m.RightClickIcon();
     drawsPerOpening = (m.draws - drawsBefore) / 100;
-    after = CreatableGdiObjectCount();
+    after = CreatableGdiObjects();
     ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();

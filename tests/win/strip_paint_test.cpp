@@ -19,6 +19,7 @@
 #include "render/scale_update.h"
 #include "render/strip_painter_win.h"
 #include "render/strip_renderer_win.h"
+#include "tests/support/gdi_budget_win.h"
 #include "tests/unit/render_test_support.h"
 
 namespace {
@@ -292,14 +293,6 @@ TEST_F(StripPaintTest, ANarrowStripShowsWhatTheWideStripShowsThere) {
     }
     EXPECT_EQ(differing, 0);
   }
-}
-
-// Counts how many more brushes the process can create: a leak of any GDI object lowers it.
-int CreatableGdiObjects() {
-  std::vector<HBRUSH> brushes;
-  while (HBRUSH b = CreateSolidBrush(RGB(1, 2, 3))) brushes.push_back(b);
-  for (HBRUSH b : brushes) DeleteObject(b);
-  return static_cast<int>(brushes.size());
 }
 
 // Also the frames that create and delete the symbol font for the restart indicator.
