@@ -20,6 +20,12 @@
 //   driver tray <event>                  posts the icon's callback with a mouse event to the strip
 //   driver menu <timeout-ms>             the open settings menu's rectangle: left top width height
 //   driver no-menu <timeout-ms>          waits until no settings menu is open
+// A long run:
+//   driver soak <frames> <first>         drives the strip through frame ticks <first> onwards
+//                                        with every kind of change: traffic is the machine's,
+//                                        the rest hover moves and leaves, light and dark,
+//                                        restart lines, resizes, transparency, click-through
+//                                        and, every 100 frames, the settings menu
 #include <windows.h>
 #include <shellapi.h>
 
@@ -249,6 +255,80 @@ int TrayCommand(const std::string& command, int argc, char** argv) {
   return -1;
 }
 
+// --- A long run ---
+
+// Sends a message to the strip, giving up after a while should the strip not answer.
+bool Send(HWND strip, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(strip, message, wParam, lParam, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+// The restart line comes with pending renames: a rename is left pending while the renames
+// setting switches on and off.
+bool SetPendingRename(bool pending) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                        0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  constexpr wchar_t kName[] = L"PendingFileRenameOperations";
+  const LSTATUS status = pending ? ::RegSetValueExW(key, kName, 0, REG_MULTI_SZ, nullptr, 0)
+                                 : ::RegDeleteValueW(key, kName);
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS || (!pending && status == ERROR_FILE_NOT_FOUND);
+}
+
+// Opens the settings menu as a right click on the icon does and closes it once it is up.
+bool OpenAndCloseMenu(HWND strip) {
+  if (!::PostMessageW(strip, kTrayCallback, 0, MAKELPARAM(WM_RBUTTONUP, kTrayIconId))) return false;
+  for (int waited = 0; waited < 10000; waited += 20) {
+    if (OpenMenu()) {
+      // The menu's owner ends menu mode on WM_CANCELMODE.
+      Send(strip, WM_CANCELMODE, 0, 0);
+      for (int closing = 0; closing < 10000 && OpenMenu(); closing += 20) ::Sleep(20);
+      return OpenMenu() == nullptr;
+    }
+    ::Sleep(20);
+  }
+  return false;
+}
+
+int Soak(HWND strip, int frames, int first) {
+  constexpr WPARAM kFrameTimer = 1224;
+  constexpr UINT kCommands[] = {32779, 32783, 32784, 32785, 32786, 32787, 32781};
+  constexpr SIZE kSizes[] = {{400, 150}, {1280, 512}, {128, 128}, {700, 300}, {900, 600}};
+  if (!SetPendingRename(true)) {
+    std::printf("FAILED: cannot leave a rename pending\n");
+    return 1;
+  }
+  int failures = 0;
+  for (int i = first; i < first + frames && failures == 0; ++i) {
+    if (!Send(strip, WM_TIMER, kFrameTimer, 0)) ++failures;
+    RECT client{};
+    ::GetClientRect(strip, &client);
+    if (i % 7 == 0) {
+      const int x = 3 + (i * 37) % std::max<int>(client.right - 6, 1);
+      Send(strip, WM_MOUSEMOVE, 0, MAKELPARAM(x, 20));
+    }
+    if (i % 50 == 25) Send(strip, WM_MOUSELEAVE, 0, 0);
+    if (i % 100 == 10) Send(strip, WM_COMMAND, kCommands[0], 0);                 // light / dark
+    if (i % 150 == 20) Send(strip, WM_COMMAND, kCommands[6], 0);                 // restart line
+    if (i % 250 == 40) Send(strip, WM_COMMAND, kCommands[1 + (i / 250) % 4], 0);  // transparency
+    if (i % 300 == 50) Send(strip, WM_COMMAND, kCommands[5], 0);                 // click-through
+    if (i % 200 == 30) {
+      const SIZE size = kSizes[(i / 200) % std::size(kSizes)];
+      ::SetWindowPos(strip, nullptr, 50, 50, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (i % 100 == 60 && !OpenAndCloseMenu(strip)) {
+      std::printf("FAILED: the settings menu at frame %d\n", i);
+      ++failures;
+    }
+  }
+  SetPendingRename(false);
+  if (failures == 0) std::printf("soak: %d frames from %d\n", frames, first);
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,6 +409,7 @@ int main(int argc, char** argv) {
     return client.right == width && client.bottom == height ? 0 : 1;
   }
   if (command == "modes") return PrintModes(strip);
+  if (command == "soak" && argc > 3) return Soak(strip, arg, std::atoi(argv[3]));
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;
 }
