@@ -49,7 +49,8 @@ test: native win fuzzers
 
 # Long runs that CI does not make: the long forms of what make test runs short. One step a line;
 # add yours below.
-soak: fuzzers
+soak: native fuzzers
+	VANTIC_LONG_LIFE_PASSES=200000 $(NATIVE)/unit_tests --gtest_filter='LongLife.*'
 	tools/fuzz.sh $(FUZZ) soak
 
 run: win
