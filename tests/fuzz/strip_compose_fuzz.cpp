@@ -1,10 +1,11 @@
 // Frame composition over any state a real meter window can reach. The input drives the window's
-// own operations: sampling passes with readings of any value, frame and transition ticks, resizes
-// to any stored width (0 to 9,999,999) and height, hover positions anywhere a pointer message can
-// put them, leaving, gestures, light and dark, restart checks; it may also fill the histories
-// with any values outright. The screen's DPI, the text metrics and the uptime are taken from the
-// input too. Every frame goes through the real render path and must pass the frame checks, and
-// the scales must stay as the display update may leave them.
+// own operations: sampling passes with readings of any value, frame ticks (also any of the twelve
+// between two passes outright) and transition ticks, resizes to any stored width (0 to 9,999,999)
+// and height, hover positions anywhere a pointer message can put them, leaving, gestures, light
+// and dark, restart checks; it may also fill the histories with any values outright. The screen's
+// DPI, the text metrics and the uptime are taken from the input too. Every frame goes through the
+// real render path and must pass the frame checks, and the scales must stay as the display update
+// may leave them.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Resize(meter);
 
   for (int op = 0; op < 200 && in.remaining_bytes() > 0; ++op) {
-    switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 12)) {
       case 0:
         FillHistories(meter);
         break;
@@ -159,6 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 11:
         meter.clock.ticks = in.ConsumeIntegral<uint64_t>();
+        break;
+      case 12:
+        // Any of the frame ticks between two passes, without the ticks before it.
+        meter.m_frameTick = in.ConsumeIntegralInRange<int32_t>(0, kSamplePassTicks - 1);
+        meter.UpdateDisplay(false);
         break;
     }
   }
