@@ -6,15 +6,17 @@ SHELL := /bin/bash
 NATIVE := build/native
 WIN := build/win
 BENCH := build/bench
+FUZZ := build/fuzz
 JOBS ?= $(shell nproc)
 
 # Everything the build, the tests and the runner need, by Debian package name.
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick \
+  clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps native win test run bench pictures clean
+.PHONY: deps native win fuzzers test soak run bench pictures clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -34,9 +36,22 @@ win: deps
 	cmake -S . -B $(WIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build $(WIN) -j $(JOBS)
 
-test: native win
+# The platform-free code under libFuzzer with clang's sanitizers, in a tree of its own.
+fuzzers: deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTIC_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ) -j $(JOBS)
+
+test: native win fuzzers
 	ctest --test-dir $(NATIVE) --output-on-failure
+	tools/fuzz.sh $(FUZZ) short
 	tools/test-session.sh ctest --test-dir $(WIN) --output-on-failure
+
+# Long runs that CI does not make: the long forms of what make test runs short. One step a line;
+# add yours below.
+soak: native fuzzers
+	VANTIC_LONG_LIFE_PASSES=200000 $(NATIVE)/unit_tests --gtest_filter='LongLife.*'
+	tools/fuzz.sh $(FUZZ) soak
 
 run: win
 	tools/run.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe

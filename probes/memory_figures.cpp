@@ -24,13 +24,16 @@ std::optional<MemoryFigures> ComputeMemoryFigures(const PerformanceFigures& figu
   const float total = physicalTotal * pageSize;
   const float available = physicalAvailable * pageSize;
   const float commit = commitLimit * pageSize;
+  // The load multiplies before it divides; an available amount near the top of single precision
+  // would make that product infinite and the load -infinity, even with nothing in use.
+  const float availableTimes100 = available * 100.0f;
   if (!(total > 0.0f) || !std::isfinite(total) || !std::isfinite(available) ||
-      !std::isfinite(commit)) {
+      !std::isfinite(commit) || !std::isfinite(availableTimes100)) {
     return std::nullopt;
   }
   float used = total - available;
   if (used < 0.0f) used = 0.0f;
-  const float percent = 100.0f - (available * 100.0f) / total;
+  const float percent = 100.0f - availableTimes100 / total;
 
   constexpr float kGb = 1073741824.0f;  // 2^30
   const float usedGb = used / kGb;

@@ -1,5 +1,6 @@
 #include "render/strip_compose.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -82,12 +83,15 @@ void AddDiskBand(const FrameContext& f, const StripCurves& curves) {
   AddSeparator(f, f.layout.memBase);
 }
 
-// Drawn last, so that it covers curve ends, grid lines and the hover line along the edges.
+// Drawn last, so that it covers curve ends, grid lines and the hover line along the edges. A
+// client wider than the frame shows the frame from its column 0 on, so the left border goes
+// there: left of the frame it would cover nothing, and columns 0 and 1, which no band fills,
+// would keep whatever earlier frames left in them.
 void AddBorder(const FrameContext& f) {
   const StripLayout& l = f.layout;
   const Rgb colour = f.palette.background;
   f.ops.FillRect({l.left, 0, l.width, kBorder}, colour);
-  f.ops.FillRect({l.left, kBorder, kBorder, l.height - 2 * kBorder}, colour);
+  f.ops.FillRect({std::max(l.left, 0), kBorder, kBorder, l.height - 2 * kBorder}, colour);
   f.ops.FillRect({l.left, l.height - kBorder, l.width, kBorder}, colour);
   f.ops.FillRect({kBandRight, kBorder, kBorder, l.height - 2 * kBorder}, colour);
 }

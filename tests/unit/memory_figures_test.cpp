@@ -72,6 +72,9 @@ TEST(MemoryFigures, NonsenseFiguresStayDefined) {
   constexpr uint64_t kMax = ~0ull;
   // A product beyond single precision is not a reading.
   EXPECT_FALSE(ComputeMemoryFigures({kMax, 1, 1, kMax}).has_value());
+  // Nor is one whose load would multiply beyond it: 2^123 bytes, all available, is no load of
+  // -2^31 percent.
+  EXPECT_FALSE(ComputeMemoryFigures({1ull << 63, 1ull << 63, 1, 1ull << 60}).has_value());
   // Available far above total: the percentage saturates instead of overflowing.
   const auto huge = ComputeMemoryFigures({1, kMax, 1, 1u << 20});
   ASSERT_TRUE(huge.has_value());

@@ -159,9 +159,10 @@ TEST(ComposeStrip, CurvesTakeTheSetsColoursAlphaAndOutline) {
 }
 
 // The band fills and the border together cover every visible pixel, so nothing of an earlier
-// frame or an earlier size survives.
+// frame or an earlier size survives. A client wider than the frame shows all of its columns.
 TEST(ComposeStrip, BandsAndBorderCoverTheVisibleStrip) {
-  const int32_t sizes[][2] = {{400, 132}, {1280, 512}, {4, 37}, {777, 333}, {1280, 600}};
+  const int32_t sizes[][2] = {{400, 132},  {1280, 512}, {4, 37},   {777, 333},
+                              {1280, 600}, {1281, 150}, {1282, 3}, {9999999, 512}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
     StillMeter meter(size[0], size[1]);
@@ -178,7 +179,9 @@ TEST(ComposeStrip, BandsAndBorderCoverTheVisibleStrip) {
     }
     int32_t uncovered = 0;
     for (int32_t y = 0; y < frame.layout.height; ++y) {
-      for (int32_t x = frame.layout.left; x < 1280; ++x) uncovered += covered[y * 1280 + x] ? 0 : 1;
+      for (int32_t x = std::max(frame.layout.left, 0); x < 1280; ++x) {
+        uncovered += covered[y * 1280 + x] ? 0 : 1;
+      }
     }
     EXPECT_EQ(uncovered, 0);
   }

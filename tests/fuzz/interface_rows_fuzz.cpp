@@ -1,0 +1,105 @@
+// The network probe's row filter and sums over an interface table taken from the input: types,
+// statuses, octet counts and description fields of any content, with or without a null in their
+// 256 bytes. The description must be read up to its null and never past its field, the rows that
+// count must be exactly the up-and-running Ethernet and wireless ones whose description does not
+// end in "0000", and the totals must be their octets summed modulo 2^32, however the table is
+// split.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "probes/interface_rows.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+// Mostly the values the filter looks for, sometimes anything.
+uint32_t Pick(FuzzedDataProvider& in, uint32_t wanted, uint32_t other) {
+  switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+      return wanted;
+    case 1:
+      return other;
+    default:
+      return in.ConsumeIntegral<uint32_t>();
+  }
+}
+
+// A description field of exactly its size on the heap, so that a read past it is reported.
+std::vector<uint8_t> DescriptionField(FuzzedDataProvider& in) {
+  std::vector<uint8_t> field(kInterfaceDescriptionBytes, 0);
+  const size_t length = in.ConsumeIntegralInRange<size_t>(0, kInterfaceDescriptionBytes);
+  std::vector<uint8_t> text = in.ConsumeBytes<uint8_t>(length);
+  if (in.ConsumeBool()) {
+    // Ending in "0000", or in part of it.
+    const size_t zeros = in.ConsumeIntegralInRange<size_t>(1, 5);
+    text.resize(std::min(text.size() + zeros, kInterfaceDescriptionBytes), '0');
+    std::fill(text.end() - static_cast<std::ptrdiff_t>(std::min(zeros, text.size())), text.end(),
+              uint8_t{'0'});
+  }
+  std::copy(text.begin(), text.end(), field.begin());
+  // Sometimes no null at all: the rest of the field filled with one non-null byte.
+  if (in.ConsumeBool()) {
+    std::fill(field.begin() + static_cast<std::ptrdiff_t>(text.size()), field.end(),
+              in.ConsumeIntegralInRange<uint8_t>(1, 255));
+  }
+  return field;
+}
+
+bool EndsInFourZeros(const std::wstring& text) {
+  return text.size() >= 4 && text.compare(text.size() - 4, 4, L"0000") == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  std::vector<InterfaceRow> rows;
+  InterfaceTotals expected;
+  while (in.remaining_bytes() > 0 && rows.size() < 64) {
+    InterfaceRow row;
+    row.type = Pick(in, kInterfaceTypeEthernet, kInterfaceTypeWireless);
+    row.operStatus = Pick(in, kOperStatusOperational, 4);
+    row.adminStatus = Pick(in, kAdminStatusUp, 2);
+    row.inOctets = in.ConsumeIntegral<uint32_t>();
+    row.outOctets = in.ConsumeIntegral<uint32_t>();
+
+    const std::vector<uint8_t> field = DescriptionField(in);
+    const size_t length = DescriptionLength(field);
+    const auto nul = std::find(field.begin(), field.end(), uint8_t{0});
+    FUZZ_CHECK(length == static_cast<size_t>(nul - field.begin()),
+               "description length is not the distance to its null or the field's end");
+    // The program converts from the ANSI code page; each byte as its own character stands in.
+    row.description.assign(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(length));
+
+    FUZZ_CHECK(DescriptionExcluded(row.description) == EndsInFourZeros(row.description),
+               "exclusion is not an ending in 0000");
+    const bool counts = (row.type == 6 || row.type == 71) && row.operStatus == 5 &&
+                        row.adminStatus == 1 && !EndsInFourZeros(row.description);
+    FUZZ_CHECK(RowCounts(row) == counts, "row filter decided otherwise");
+    if (counts) {
+      expected.received += row.inOctets;
+      expected.sent += row.outOctets;
+    }
+    rows.push_back(std::move(row));
+  }
+
+  const InterfaceTotals totals = SumRows(rows);
+  FUZZ_CHECK(totals.received == expected.received && totals.sent == expected.sent,
+             "totals are not the counting rows' octets modulo 2^32");
+  // The sum of two parts of the table, added with wrapping, is the sum of the whole.
+  for (size_t split = 0; split <= rows.size(); split += 7) {
+    const std::span<const InterfaceRow> all(rows);
+    const InterfaceTotals head = SumRows(all.first(split));
+    InterfaceTotals joined = head;
+    for (const InterfaceRow& row : all.subspan(split)) AddRow(row, joined);
+    FUZZ_CHECK(joined.received == totals.received && joined.sent == totals.sent,
+               "totals depend on how the table is split");
+  }
+  return 0;
+}
