@@ -49,9 +49,14 @@ test: native win fuzzers
 
 # Long runs that CI does not make: the long forms of what make test runs short. One step a line;
 # add yours below.
-soak: native fuzzers
+soak: native win fuzzers
 	VANTIC_LONG_LIFE_PASSES=200000 $(NATIVE)/unit_tests --gtest_filter='LongLife.*'
 	tools/fuzz.sh $(FUZZ) soak
+	VANTIC_SOAK_FRAMES=10000 tools/test-session.sh tools/wine-run.sh $(WIN)/win_tests.exe \
+	  --gtest_filter='MeterSoak.*'
+	VANTIC_SOAK_FRAMES=10000 VANTIC_EXE=$(WIN)/vantic.exe VANTIC_DRIVER=$(WIN)/e2e_driver.exe \
+	  tools/test-session.sh bash tests/e2e/long_run.sh
+	tools/test-session.sh tools/frame_rate_under_load.sh $(WIN)/frame_rate.exe 30
 
 run: win
 	tools/run.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe
