@@ -39,6 +39,10 @@ class CoverageRaster {
   const PixelRect& Clip() const { return m_clip; }
 
  private:
+  static constexpr int32_t kGroupShift = 2;  // four cells a group
+  static constexpr int32_t kGroupCells = 1 << kGroupShift;
+  static constexpr int32_t kMarkChunk = 16;  // marks are scanned sixteen at a time
+
   // One piece of an edge inside the clip, in clip-relative pixels: 0 <= x <= width,
   // 0 <= y <= height.
   void AccumulateLine(float x0, float y0, float x1, float y1);
@@ -46,9 +50,13 @@ class CoverageRaster {
   void Resolve(FillRule rule, Sink& sink);
 
   PixelRect m_clip;
-  int32_t m_stride = 0;  // cells per row: the clip width and two for edges at its right side
+  int32_t m_stride = 0;      // cells per row: the clip width, two for edges at its right side,
+                             // rounded up to whole groups of four
+  int32_t m_markStride = 0;  // marks per row: one per group, rounded up to sixteen
   std::vector<float> m_cells;
-  std::vector<uint64_t> m_touched;  // per row, one bit per 32 cells that an edge reached
+  // Per row, a non-zero byte for each group of four cells that an edge reached: the running sum
+  // is constant across the groups between them.
+  std::vector<uint8_t> m_marks;
   int32_t m_firstRow = 0;
   int32_t m_endRow = 0;
 };
