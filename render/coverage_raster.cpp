@@ -80,7 +80,11 @@ void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
   }
 }
 
-// Coordinates are clip-relative and not negative, so truncation is the floor.
+// Coordinates are clip-relative and not negative, so truncation is the floor. Each row's part of
+// the edge adds its height (dir for a whole row) to the cells it crosses, split by the area right
+// of it: within one column at the part's mean x; across columns as a triangle in the first, the
+// edge's rise per column in those between and a triangle in the last, which only needs the edge's
+// slope, so no row divides.
 void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
   if (y0 == y1) return;
   float dir = 1.0f;
@@ -89,57 +93,79 @@ void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
     std::swap(y0, y1);
     dir = -1.0f;
   }
-  const float dxdy = (x1 - x0) / (y1 - y0);
   const auto firstRow = static_cast<int32_t>(y0);
   auto endRow = static_cast<int32_t>(y1);
   if (static_cast<float>(endRow) < y1) ++endRow;
   endRow = std::min(endRow, m_clip.height);
   m_firstRow = std::min(m_firstRow, firstRow);
   m_endRow = std::max(m_endRow, endRow);
+  float* cells = &m_cells[static_cast<size_t>(firstRow) * m_stride];
+  uint8_t* marks = &m_marks[static_cast<size_t>(firstRow) * m_markStride];
+  const float dxdy = (x1 - x0) / (y1 - y0);
   // Rounding must not carry x past the edge's ends, which lie inside the cells.
   const float xMin = std::min(x0, x1);
   const float xMax = std::max(x0, x1);
+  const auto column = static_cast<int32_t>(xMin);
+
+  if (xMax <= static_cast<float>(column + 1)) {
+    // In one column all along, as most pieces of a steep edge are.
+    const float start = x0 - static_cast<float>(column);
+    uint8_t* const first = marks + (column >> kGroupShift);
+    const ptrdiff_t next = ((column + 1) >> kGroupShift) - (column >> kGroupShift);
+    for (int32_t row = firstRow; row < endRow; ++row, cells += m_stride) {
+      const float top = std::max(static_cast<float>(row), y0);
+      const float bottom = std::min(static_cast<float>(row + 1), y1);
+      const float mid = start + dxdy * (0.5f * (top + bottom) - y0);
+      const float d = (bottom - top) * dir;
+      cells[column] += d - d * mid;
+      cells[column + 1] += d * mid;
+      const ptrdiff_t at = static_cast<ptrdiff_t>(row - firstRow) * m_markStride;
+      first[at] = 1;
+      first[at + next] = 1;
+    }
+    return;
+  }
+
+  // The rise over one column, with the edge's direction; held finite for an edge so close to
+  // vertical that its triangles have no area anyway.
+  const float rise = dir * std::min(1.0f / std::fabs(dxdy), 1e6f);
   float x = x0;
-  float* cells = &m_cells[static_cast<size_t>(firstRow) * m_stride];
-  uint8_t* marks = &m_marks[static_cast<size_t>(firstRow) * m_markStride];
   for (int32_t row = firstRow; row < endRow; ++row, cells += m_stride, marks += m_markStride) {
-    const auto top = static_cast<float>(row);
-    const float bottom = top + 1.0f;
-    const float dy = std::min(bottom, y1) - std::max(top, y0);
-    const float xNext = bottom >= y1 ? x1 : std::clamp(x + dxdy * dy, xMin, xMax);
-    const float d = dy * dir;
+    const float top = std::max(static_cast<float>(row), y0);
+    const float bottom = std::min(static_cast<float>(row + 1), y1);
+    const float xNext = bottom >= y1 ? x1 : std::clamp(x0 + dxdy * (bottom - y0), xMin, xMax);
+    const float d = (bottom - top) * dir;
     const float xl = std::min(x, xNext);
     const float xr = std::max(x, xNext);
     const auto xli = static_cast<int32_t>(xl);
-    auto xri = static_cast<int32_t>(xr);
-    if (static_cast<float>(xri) < xr) ++xri;
-    if (xri <= xli + 1) {
-      // Within one column: the area right of the edge's mean x.
+    if (xr <= static_cast<float>(xli + 1)) {
       const float mid = 0.5f * (x + xNext) - static_cast<float>(xli);
-      cells[xli] += d * (1.0f - mid);
+      cells[xli] += d - d * mid;
       cells[xli + 1] += d * mid;
       marks[xli >> kGroupShift] = 1;
       marks[(xli + 1) >> kGroupShift] = 1;
     } else {
-      // Across columns: a triangle in the first, trapezoids between, a triangle in the last.
-      const float s = 1.0f / (xr - xl);
-      const float fl = xl - static_cast<float>(xli);
-      const float first = 0.5f * s * (1.0f - fl) * (1.0f - fl);
-      const float fr = xr - static_cast<float>(xri) + 1.0f;
-      const float last = 0.5f * s * fr * fr;
-      cells[xli] += d * first;
+      auto xri = static_cast<int32_t>(xr);
+      if (static_cast<float>(xri) < xr) ++xri;
+      const float fl = 1.0f - (xl - static_cast<float>(xli));
+      const float fr = xr - static_cast<float>(xri - 1);
+      const float first = 0.5f * rise * fl * fl;
+      const float last = 0.5f * rise * fr * fr;
+      cells[xli] += first;
       if (xri == xli + 2) {
-        cells[xli + 1] += d * (1.0f - first - last);
+        cells[xli + 1] += d - first - last;
       } else {
-        const float second = s * (1.5f - fl);
-        cells[xli + 1] += d * (second - first);
-        const float step = d * s;
-        for (int32_t xi = xli + 2; xi < xri - 1; ++xi) cells[xi] += step;
-        const float beforeLast = second + static_cast<float>(xri - xli - 3) * s;
-        cells[xri - 1] += d * (1.0f - beforeLast - last);
+        const float second = rise * (fl + 0.5f);
+        cells[xli + 1] += second - first;
+        for (int32_t xi = xli + 2; xi < xri - 1; ++xi) cells[xi] += rise;
+        const float beforeLast = second + static_cast<float>(xri - xli - 3) * rise;
+        cells[xri - 1] += d - beforeLast - last;
       }
-      cells[xri] += d * last;
-      for (int32_t g = xli >> kGroupShift; g <= xri >> kGroupShift; ++g) marks[g] = 1;
+      cells[xri] += last;
+      // Mostly one or two groups; the loop is for a flat edge's long stretch.
+      marks[xli >> kGroupShift] = 1;
+      for (int32_t g = (xli >> kGroupShift) + 1; g < xri >> kGroupShift; ++g) marks[g] = 1;
+      marks[xri >> kGroupShift] = 1;
     }
     x = xNext;
   }
