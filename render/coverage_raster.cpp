@@ -13,9 +13,13 @@ int32_t RoundUp(int32_t n, int32_t multiple) {
 }  // namespace
 
 void CoverageRaster::Reset(PixelRect clip) {
-  // Cells and marks are cleared as they are resolved; a figure that never was leaves none.
+  // Cells and marks are cleared as they are resolved; figures that never were leave none.
   for (int32_t row = m_firstRow; row < m_endRow; ++row) {
-    std::fill_n(&m_cells[static_cast<size_t>(row) * m_stride], m_stride, 0.0f);
+    for (std::vector<float>& plane : m_planes) {
+      // A plane that the figures did not use may be smaller, and is clear.
+      if (plane.size() < static_cast<size_t>(m_endRow) * m_stride) continue;
+      std::fill_n(&plane[static_cast<size_t>(row) * m_stride], m_stride, 0.0f);
+    }
     std::fill_n(&m_marks[static_cast<size_t>(row) * m_markStride], m_markStride, uint8_t{0});
   }
   clip.width = std::max(clip.width, 0);
@@ -23,26 +27,55 @@ void CoverageRaster::Reset(PixelRect clip) {
   m_clip = clip;
   m_stride = RoundUp(clip.width + 2, kGroupCells);
   m_markStride = RoundUp(m_stride / kGroupCells, kMarkChunk);
-  const auto rows = static_cast<size_t>(clip.height);
-  if (m_cells.size() < static_cast<size_t>(m_stride) * rows) {
-    m_cells.resize(static_cast<size_t>(m_stride) * rows, 0.0f);
-  }
-  if (m_marks.size() < static_cast<size_t>(m_markStride) * rows) {
-    m_marks.resize(static_cast<size_t>(m_markStride) * rows, 0);
-  }
+  const size_t marks = static_cast<size_t>(m_markStride) * static_cast<size_t>(clip.height);
+  if (m_marks.size() < marks) m_marks.resize(marks, 0);
+  m_overUsed = false;
   m_firstRow = clip.height;
   m_endRow = 0;
 }
 
-void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
+float* CoverageRaster::Plane(Figure figure) {
+  std::vector<float>& plane = m_planes[static_cast<size_t>(figure)];
+  const size_t cells = static_cast<size_t>(m_stride) * static_cast<size_t>(m_clip.height);
+  if (plane.size() < cells) plane.resize(cells, 0.0f);
+  if (figure == Figure::Over) m_overUsed = true;
+  return plane.data();
+}
+
+void CoverageRaster::AddLine(double x0, double y0, double x1, double y1, Figure figure) {
+  AddClippedLine(Plane(figure), x0 - m_clip.x, y0 - m_clip.y, x1 - m_clip.x, y1 - m_clip.y);
+}
+
+void CoverageRaster::AddPolygon(std::span<const PointD> polygon, Figure figure) {
+  if (polygon.size() < 3) return;
+  float* plane = Plane(figure);
   const double w = m_clip.width;
   const double h = m_clip.height;
-  x0 -= m_clip.x;
-  x1 -= m_clip.x;
-  y0 -= m_clip.y;
-  y1 -= m_clip.y;
+  const auto inside = [&](double x, double y) { return x >= 0 && x <= w && y >= 0 && y <= h; };
+  double ax = polygon.back().x - m_clip.x;
+  double ay = polygon.back().y - m_clip.y;
+  bool aInside = inside(ax, ay);
+  for (const PointD& p : polygon) {
+    const double bx = p.x - m_clip.x;
+    const double by = p.y - m_clip.y;
+    const bool bInside = inside(bx, by);
+    if (aInside && bInside) {
+      AccumulateLine(plane, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                     static_cast<float>(by));
+    } else {
+      AddClippedLine(plane, ax, ay, bx, by);
+    }
+    ax = bx;
+    ay = by;
+    aInside = bInside;
+  }
+}
+
+void CoverageRaster::AddClippedLine(float* plane, double x0, double y0, double x1, double y1) {
+  const double w = m_clip.width;
+  const double h = m_clip.height;
   if (x0 >= 0 && x0 <= w && x1 >= 0 && x1 <= w && y0 >= 0 && y0 <= h && y1 >= 0 && y1 <= h) {
-    AccumulateLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+    AccumulateLine(plane, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                    static_cast<float>(y1));
     return;
   }
@@ -75,7 +108,7 @@ void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
     const double px1 = std::clamp(xa + (xb - xa) * t1, 0.0, w);
     const double py0 = ya + (yb - ya) * t0;
     const double py1 = t1 == 1.0 ? yb : ya + (yb - ya) * t1;
-    AccumulateLine(static_cast<float>(px0), static_cast<float>(py0), static_cast<float>(px1),
+    AccumulateLine(plane, static_cast<float>(px0), static_cast<float>(py0), static_cast<float>(px1),
                    static_cast<float>(py1));
   }
 }
@@ -85,7 +118,7 @@ void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
 // of it: within one column at the part's mean x; across columns as a triangle in the first, the
 // edge's rise per column in those between and a triangle in the last, which only needs the edge's
 // slope, so no row divides.
-void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
+void CoverageRaster::AccumulateLine(float* plane, float x0, float y0, float x1, float y1) {
   if (y0 == y1) return;
   float dir = 1.0f;
   if (y0 > y1) {
@@ -99,7 +132,7 @@ void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
   endRow = std::min(endRow, m_clip.height);
   m_firstRow = std::min(m_firstRow, firstRow);
   m_endRow = std::max(m_endRow, endRow);
-  float* cells = &m_cells[static_cast<size_t>(firstRow) * m_stride];
+  float* cells = plane + static_cast<ptrdiff_t>(firstRow) * m_stride;
   uint8_t* marks = &m_marks[static_cast<size_t>(firstRow) * m_markStride];
   const float dxdy = (x1 - x0) / (y1 - y0);
   // Rounding must not carry x past the edge's ends, which lie inside the cells.
