@@ -10,6 +10,47 @@ int32_t RoundUp(int32_t n, int32_t multiple) {
   return (n + multiple - 1) / multiple * multiple;
 }
 
+// The cells of one figure and the marks, from row 0 of the clip; copied out of the raster, since a
+// store to a mark may alias any member.
+struct Cells {
+  float* cells;
+  uint8_t* marks;
+  ptrdiff_t stride;
+  ptrdiff_t markStride;
+  int32_t height;
+  int32_t groupShift;
+};
+
+// A piece of an edge from (xTop, yTop) down to yBottom within one column, where each row splits
+// its height between the column and the next at the piece's mean x in the row.
+inline void AccumulateInColumn(const Cells& to, int32_t column, float xTop, float yTop,
+                               float yBottom, float dxdy, float dir) {
+  if (!(yTop < yBottom)) return;
+  const auto firstRow = static_cast<int32_t>(yTop);
+  auto endRow = static_cast<int32_t>(yBottom);
+  if (static_cast<float>(endRow) < yBottom) ++endRow;
+  endRow = std::min(endRow, to.height);
+  float* cells = to.cells + firstRow * to.stride + column;
+  uint8_t* mark = to.marks + firstRow * to.markStride + (column >> to.groupShift);
+  const ptrdiff_t next = ((column + 1) >> to.groupShift) - (column >> to.groupShift);
+  const float start = xTop - static_cast<float>(column);
+  const float halfSlope = 0.5f * dxdy;
+  float rowTop = static_cast<float>(firstRow);
+  for (int32_t row = firstRow; row < endRow; ++row) {
+    const float top = std::max(rowTop, yTop);
+    rowTop += 1.0f;
+    const float bottom = std::min(rowTop, yBottom);
+    const float d = (bottom - top) * dir;
+    const float right = d * (start + halfSlope * ((top - yTop) + (bottom - yTop)));
+    cells[0] += d - right;
+    cells[1] += right;
+    mark[0] = 1;
+    mark[next] = 1;
+    cells += to.stride;
+    mark += to.markStride;
+  }
+}
+
 }  // namespace
 
 void CoverageRaster::Reset(PixelRect clip) {
@@ -114,92 +155,107 @@ void CoverageRaster::AddClippedLine(float* plane, double x0, double y0, double x
 }
 
 // Coordinates are clip-relative and not negative, so truncation is the floor. Each row's part of
-// the edge adds its height (dir for a whole row) to the cells it crosses, split by the area right
-// of it: within one column at the part's mean x; across columns as a triangle in the first, the
-// edge's rise per column in those between and a triangle in the last, which only needs the edge's
-// slope, so no row divides.
+// an edge adds its height (dir for a whole row) to the cells it crosses, split by the area right
+// of it. A steep edge is cut where it crosses from one column into the next, so that each piece
+// splits its rows between two cells at the piece's mean x in the row; a flat one covers several
+// columns in a row: a triangle in the first, the edge's rise per column in those between and a
+// triangle in the last, which needs the edge's slope but no division per row.
 void CoverageRaster::AccumulateLine(float* plane, float x0, float y0, float x1, float y1) {
   if (y0 == y1) return;
-  float dir = 1.0f;
-  if (y0 > y1) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-    dir = -1.0f;
-  }
-  const auto firstRow = static_cast<int32_t>(y0);
-  auto endRow = static_cast<int32_t>(y1);
-  if (static_cast<float>(endRow) < y1) ++endRow;
+  // Downwards, with the direction as the sign of what the edge adds.
+  const bool up = y0 > y1;
+  const float dir = up ? -1.0f : 1.0f;
+  const float xTop = up ? x1 : x0;
+  const float yTop = up ? y1 : y0;
+  const float xBottom = up ? x0 : x1;
+  const float yBottom = up ? y0 : y1;
+  const auto firstRow = static_cast<int32_t>(yTop);
+  auto endRow = static_cast<int32_t>(yBottom);
+  if (static_cast<float>(endRow) < yBottom) ++endRow;
   endRow = std::min(endRow, m_clip.height);
   m_firstRow = std::min(m_firstRow, firstRow);
   m_endRow = std::max(m_endRow, endRow);
-  float* cells = plane + static_cast<ptrdiff_t>(firstRow) * m_stride;
-  uint8_t* marks = &m_marks[static_cast<size_t>(firstRow) * m_markStride];
-  const float dxdy = (x1 - x0) / (y1 - y0);
-  // Rounding must not carry x past the edge's ends, which lie inside the cells.
-  const float xMin = std::min(x0, x1);
-  const float xMax = std::max(x0, x1);
-  const auto column = static_cast<int32_t>(xMin);
-
-  if (xMax <= static_cast<float>(column + 1)) {
-    // In one column all along, as most pieces of a steep edge are.
-    const float start = x0 - static_cast<float>(column);
-    uint8_t* const first = marks + (column >> kGroupShift);
-    const ptrdiff_t next = ((column + 1) >> kGroupShift) - (column >> kGroupShift);
-    for (int32_t row = firstRow; row < endRow; ++row, cells += m_stride) {
-      const float top = std::max(static_cast<float>(row), y0);
-      const float bottom = std::min(static_cast<float>(row + 1), y1);
-      const float mid = start + dxdy * (0.5f * (top + bottom) - y0);
-      const float d = (bottom - top) * dir;
-      cells[column] += d - d * mid;
-      cells[column + 1] += d * mid;
-      const ptrdiff_t at = static_cast<ptrdiff_t>(row - firstRow) * m_markStride;
-      first[at] = 1;
-      first[at + next] = 1;
+  const Cells to{plane, m_marks.data(), m_stride, m_markStride, m_clip.height, kGroupShift};
+  const float dxdy = (xBottom - xTop) / (yBottom - yTop);
+  if (std::fabs(dxdy) < 1.0f) {
+    const float xMin = std::min(x0, x1);
+    const float xMax = std::max(x0, x1);
+    float xa = xTop;
+    float ya = yTop;
+    if (dxdy > 0.0f) {
+      const float dydx = 1.0f / dxdy;
+      for (auto k = static_cast<int32_t>(xMin) + 1; static_cast<float>(k) < xMax; ++k) {
+        const float xk = static_cast<float>(k);
+        const float yk = std::clamp(yTop + (xk - xTop) * dydx, ya, yBottom);
+        AccumulateInColumn(to, k - 1, xa, ya, yk, dxdy, dir);
+        xa = xk;
+        ya = yk;
+      }
+    } else if (dxdy < 0.0f) {
+      const float dydx = 1.0f / dxdy;
+      auto k = static_cast<int32_t>(xMax);
+      if (static_cast<float>(k) == xMax) --k;
+      for (; static_cast<float>(k) > xMin; --k) {
+        const float xk = static_cast<float>(k);
+        const float yk = std::clamp(yTop + (xk - xTop) * dydx, ya, yBottom);
+        AccumulateInColumn(to, k, xa, ya, yk, dxdy, dir);
+        xa = xk;
+        ya = yk;
+      }
     }
+    AccumulateInColumn(to, static_cast<int32_t>(std::min(xa, xBottom)), xa, ya, yBottom, dxdy, dir);
     return;
   }
 
-  // The rise over one column, with the edge's direction; held finite for an edge so close to
-  // vertical that its triangles have no area anyway.
-  const float rise = dir * std::min(1.0f / std::fabs(dxdy), 1e6f);
-  float x = x0;
-  for (int32_t row = firstRow; row < endRow; ++row, cells += m_stride, marks += m_markStride) {
-    const float top = std::max(static_cast<float>(row), y0);
-    const float bottom = std::min(static_cast<float>(row + 1), y1);
-    const float xNext = bottom >= y1 ? x1 : std::clamp(x0 + dxdy * (bottom - y0), xMin, xMax);
+  const ptrdiff_t stride = to.stride;
+  const ptrdiff_t markStride = to.markStride;
+  float* cells = plane + firstRow * stride;
+  uint8_t* marks = to.marks + firstRow * markStride;
+  // Rounding must not carry x past the edge's ends, which lie inside the cells.
+  const float xMin = std::min(x0, x1);
+  const float xMax = std::max(x0, x1);
+  float rowTop = static_cast<float>(firstRow);
+  const float rise = dir / std::fabs(dxdy);  // over one column, with the edge's direction
+  float x = xTop;
+  for (int32_t row = firstRow; row < endRow; ++row, cells += stride, marks += markStride) {
+    const float top = std::max(rowTop, yTop);
+    rowTop += 1.0f;
+    const float bottom = std::min(rowTop, yBottom);
+    const float xNext =
+        bottom >= yBottom ? xBottom : std::clamp(xTop + dxdy * (bottom - yTop), xMin, xMax);
     const float d = (bottom - top) * dir;
     const float xl = std::min(x, xNext);
     const float xr = std::max(x, xNext);
     const auto xli = static_cast<int32_t>(xl);
+    x = xNext;
     if (xr <= static_cast<float>(xli + 1)) {
-      const float mid = 0.5f * (x + xNext) - static_cast<float>(xli);
-      cells[xli] += d - d * mid;
-      cells[xli + 1] += d * mid;
+      const float right = d * (0.5f * (xl + xr) - static_cast<float>(xli));
+      cells[xli] += d - right;
+      cells[xli + 1] += right;
       marks[xli >> kGroupShift] = 1;
       marks[(xli + 1) >> kGroupShift] = 1;
-    } else {
-      auto xri = static_cast<int32_t>(xr);
-      if (static_cast<float>(xri) < xr) ++xri;
-      const float fl = 1.0f - (xl - static_cast<float>(xli));
-      const float fr = xr - static_cast<float>(xri - 1);
-      const float first = 0.5f * rise * fl * fl;
-      const float last = 0.5f * rise * fr * fr;
-      cells[xli] += first;
-      if (xri == xli + 2) {
-        cells[xli + 1] += d - first - last;
-      } else {
-        const float second = rise * (fl + 0.5f);
-        cells[xli + 1] += second - first;
-        for (int32_t xi = xli + 2; xi < xri - 1; ++xi) cells[xi] += rise;
-        const float beforeLast = second + static_cast<float>(xri - xli - 3) * rise;
-        cells[xri - 1] += d - beforeLast - last;
-      }
-      cells[xri] += last;
-      // Mostly one or two groups; the loop is for a flat edge's long stretch.
-      marks[xli >> kGroupShift] = 1;
-      for (int32_t g = (xli >> kGroupShift) + 1; g < xri >> kGroupShift; ++g) marks[g] = 1;
-      marks[xri >> kGroupShift] = 1;
+      continue;
     }
-    x = xNext;
+    auto xri = static_cast<int32_t>(xr);
+    if (static_cast<float>(xri) < xr) ++xri;
+    const float fl = 1.0f - (xl - static_cast<float>(xli));
+    const float fr = xr - static_cast<float>(xri - 1);
+    const float first = 0.5f * rise * fl * fl;
+    const float last = 0.5f * rise * fr * fr;
+    cells[xli] += first;
+    if (xri == xli + 2) {
+      cells[xli + 1] += d - first - last;
+    } else {
+      const float second = rise * (fl + 0.5f);
+      cells[xli + 1] += second - first;
+      for (int32_t xi = xli + 2; xi < xri - 1; ++xi) cells[xi] += rise;
+      const float beforeLast = second + static_cast<float>(xri - xli - 3) * rise;
+      cells[xri - 1] += d - beforeLast - last;
+    }
+    cells[xri] += last;
+    // A row of a flat edge reaches a few groups.
+    marks[xli >> kGroupShift] = 1;
+    for (int32_t g = (xli >> kGroupShift) + 1; g < xri >> kGroupShift; ++g) marks[g] = 1;
+    marks[xri >> kGroupShift] = 1;
   }
 }
