@@ -124,8 +124,8 @@ class BlendSink {
   // Pixels x .. x + 3, each at its own coverage.
   void Group(int32_t x, Quad under, Quad over) {
 #if defined(__SSE2__)
+    // Nearly every group an edge reached shows; blending at alpha 0 keeps a pixel as it is.
     const __m128i alphas = Alphas(under, over);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return;
     auto* four = reinterpret_cast<__m128i*>(m_row + x);
     _mm_storeu_si128(four, MixFour(ColourLanes(m_colour), _mm_loadu_si128(four), alphas));
 #else
