@@ -1,158 +1,122 @@
 #include "render/coverage_raster.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
-constexpr int32_t kBlockShift = 5;  // 32 cells a block
-constexpr int32_t kBlockCells = 1 << kBlockShift;
-// A row's blocks fit the bits of one 64-bit word.
-constexpr int32_t kMaxCells = 64 * kBlockCells;
-
-float Fold(float acc, FillRule rule) {
-  float a = std::fabs(acc);
-  if (a <= 1.0f) return a;
-  if (rule == FillRule::NonZero) return 1.0f;
-  a -= 2.0f * static_cast<float>(static_cast<int32_t>(a * 0.5f));
-  return a > 1.0f ? 2.0f - a : a;
+int32_t RoundUp(int32_t n, int32_t multiple) {
+  return (n + multiple - 1) / multiple * multiple;
 }
 
-// Bits of the blocks that cells first..last (inclusive) lie in.
-uint64_t BlockBits(int32_t first, int32_t last) {
-  const int32_t a = first >> kBlockShift;
-  const int32_t b = last >> kBlockShift;
-  return (~uint64_t{0} << a) & (~uint64_t{0} >> (63 - b));
+// The cells of one figure and the marks, from row 0 of the clip; copied out of the raster, since a
+// store to a mark may alias any member.
+struct Cells {
+  float* cells;
+  uint8_t* marks;
+  ptrdiff_t stride;
+  ptrdiff_t markStride;
+  int32_t height;
+  int32_t groupShift;
+};
+
+// A piece of an edge from (xTop, yTop) down to yBottom within one column, where each row splits
+// its height between the column and the next at the piece's mean x in the row.
+inline void AccumulateInColumn(const Cells& to, int32_t column, float xTop, float yTop,
+                               float yBottom, float dxdy, float dir) {
+  if (!(yTop < yBottom)) return;
+  const auto firstRow = static_cast<int32_t>(yTop);
+  auto endRow = static_cast<int32_t>(yBottom);
+  if (static_cast<float>(endRow) < yBottom) ++endRow;
+  endRow = std::min(endRow, to.height);
+  float* cells = to.cells + firstRow * to.stride + column;
+  uint8_t* mark = to.marks + firstRow * to.markStride + (column >> to.groupShift);
+  const ptrdiff_t next = ((column + 1) >> to.groupShift) - (column >> to.groupShift);
+  const float start = xTop - static_cast<float>(column);
+  const float halfSlope = 0.5f * dxdy;
+  float rowTop = static_cast<float>(firstRow);
+  for (int32_t row = firstRow; row < endRow; ++row) {
+    const float top = std::max(rowTop, yTop);
+    rowTop += 1.0f;
+    const float bottom = std::min(rowTop, yBottom);
+    const float d = (bottom - top) * dir;
+    const float right = d * (start + halfSlope * ((top - yTop) + (bottom - yTop)));
+    cells[0] += d - right;
+    cells[1] += right;
+    mark[0] = 1;
+    mark[next] = 1;
+    cells += to.stride;
+    mark += to.markStride;
+  }
 }
-
-// Colour over pixels at alpha / 255, rounded exactly like (c a + p (255 - a) + 127) / 255.
-class BlendSink {
- public:
-  using Value = uint8_t;  // the alpha of a pixel's coverage
-
-  BlendSink(PixelBuffer target, const PixelRect& clip, Rgb colour, uint8_t alpha)
-      : m_origin(target.pixels + static_cast<ptrdiff_t>(clip.y) * target.width + clip.x),
-        m_stride(target.width),
-        m_colour((uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b),
-        m_alpha(static_cast<float>(alpha)) {}
-
-  Value Prepare(float coverage) const { return static_cast<uint8_t>(m_alpha * coverage + 0.5f); }
-
-  // Pixels x .. x + count - 1 of row, each at its own alpha.
-  void Block(int32_t row, int32_t x, const Value* alphas, int32_t count) {
-    uint32_t* p = Row(row) + x;
-    int32_t i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes, with the same arithmetic as Mix.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(m_colour)), zero);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128);
-    const auto mix = [&](__m128i q, __m128i a) {
-      const __m128i v = _mm_add_epi16(
-          _mm_add_epi16(_mm_mullo_epi16(colour, a), _mm_mullo_epi16(q, _mm_sub_epi16(full, a))),
-          half);
-      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
-    for (; i + 4 <= count; i += 4) {
-      uint32_t four;
-      std::memcpy(&four, alphas + i, sizeof four);
-      if (four == 0) continue;
-      // Each pixel's alpha in all four of its lanes.
-      const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
-      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
-      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i lo = mix(_mm_unpacklo_epi8(q, zero), _mm_unpacklo_epi32(pairs, pairs));
-      const __m128i hi = mix(_mm_unpackhi_epi8(q, zero), _mm_unpackhi_epi32(pairs, pairs));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < count; ++i) {
-      if (alphas[i] != 0) p[i] = Mix(p[i], alphas[i]);
-    }
-  }
-
-  void Run(int32_t row, int32_t x0, int32_t x1, Value a) {
-    uint32_t* p = Row(row);
-    if (a == 255) {
-      std::fill(p + x0, p + x1, m_colour);
-      return;
-    }
-    for (int32_t x = x0; x < x1; ++x) p[x] = Mix(p[x], a);
-  }
-
- private:
-  uint32_t* Row(int32_t row) const {
-    return m_origin + static_cast<ptrdiff_t>(row) * m_stride;
-  }
-
-  // Red and blue side by side in one word, green alone; x / 255 rounded as (x + 128 +
-  // ((x + 128) >> 8)) >> 8, exact for every x up to 255 x 255.
-  uint32_t Mix(uint32_t p, uint32_t a) const {
-    const uint32_t na = 255 - a;
-    uint32_t rb = (m_colour & 0xFF00FFu) * a + (p & 0xFF00FFu) * na + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    uint32_t g = ((m_colour >> 8) & 0xFFu) * a + ((p >> 8) & 0xFFu) * na + 0x80u;
-    g = (g + (g >> 8)) >> 8;
-    return rb | (g << 8);
-  }
-
-  uint32_t* m_origin;
-  int32_t m_stride;
-  uint32_t m_colour;
-  float m_alpha;
-};
-
-class CoverageSink {
- public:
-  using Value = float;
-
-  CoverageSink(std::span<float> out, int32_t width) : m_out(out), m_width(width) {}
-  Value Prepare(float coverage) const { return coverage; }
-  void Block(int32_t row, int32_t x, const Value* coverage, int32_t count) {
-    std::copy(coverage, coverage + count, &At(row, x));
-  }
-  void Run(int32_t row, int32_t x0, int32_t x1, float coverage) {
-    for (int32_t x = x0; x < x1; ++x) At(row, x) = coverage;
-  }
-
- private:
-  float& At(int32_t row, int32_t x) { return m_out[static_cast<size_t>(row) * m_width + x]; }
-  std::span<float> m_out;
-  int32_t m_width;
-};
 
 }  // namespace
 
 void CoverageRaster::Reset(PixelRect clip) {
-  clip.width = std::clamp(clip.width, 0, kMaxCells - 2);
+  // Cells and marks are cleared as they are resolved; figures that never were leave none.
+  for (int32_t row = m_firstRow; row < m_endRow; ++row) {
+    for (std::vector<float>& plane : m_planes) {
+      // A plane that the figures did not use may be smaller, and is clear.
+      if (plane.size() < static_cast<size_t>(m_endRow) * m_stride) continue;
+      std::fill_n(&plane[static_cast<size_t>(row) * m_stride], m_stride, 0.0f);
+    }
+    std::fill_n(&m_marks[static_cast<size_t>(row) * m_markStride], m_markStride, uint8_t{0});
+  }
+  clip.width = std::max(clip.width, 0);
   clip.height = std::max(clip.height, 0);
   m_clip = clip;
-  m_stride = clip.width + 2;
-  const size_t cells = static_cast<size_t>(m_stride) * static_cast<size_t>(clip.height);
-  // Cells are cleared as they are resolved, so only growth needs filling.
-  if (m_cells.size() < cells) m_cells.resize(cells, 0.0f);
-  if (m_touched.size() < static_cast<size_t>(clip.height)) m_touched.resize(clip.height, 0);
+  m_stride = RoundUp(clip.width + 2, kGroupCells);
+  m_markStride = RoundUp(m_stride / kGroupCells, kMarkChunk);
+  const size_t marks = static_cast<size_t>(m_markStride) * static_cast<size_t>(clip.height);
+  if (m_marks.size() < marks) m_marks.resize(marks, 0);
+  m_overUsed = false;
   m_firstRow = clip.height;
   m_endRow = 0;
 }
 
-void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
+float* CoverageRaster::Plane(Figure figure) {
+  std::vector<float>& plane = m_planes[static_cast<size_t>(figure)];
+  const size_t cells = static_cast<size_t>(m_stride) * static_cast<size_t>(m_clip.height);
+  if (plane.size() < cells) plane.resize(cells, 0.0f);
+  if (figure == Figure::Over) m_overUsed = true;
+  return plane.data();
+}
+
+void CoverageRaster::AddLine(double x0, double y0, double x1, double y1, Figure figure) {
+  AddClippedLine(Plane(figure), x0 - m_clip.x, y0 - m_clip.y, x1 - m_clip.x, y1 - m_clip.y);
+}
+
+void CoverageRaster::AddPolygon(std::span<const PointD> polygon, Figure figure) {
+  if (polygon.size() < 3) return;
+  float* plane = Plane(figure);
   const double w = m_clip.width;
   const double h = m_clip.height;
-  x0 -= m_clip.x;
-  x1 -= m_clip.x;
-  y0 -= m_clip.y;
-  y1 -= m_clip.y;
+  const auto inside = [&](double x, double y) { return x >= 0 && x <= w && y >= 0 && y <= h; };
+  double ax = polygon.back().x - m_clip.x;
+  double ay = polygon.back().y - m_clip.y;
+  bool aInside = inside(ax, ay);
+  for (const PointD& p : polygon) {
+    const double bx = p.x - m_clip.x;
+    const double by = p.y - m_clip.y;
+    const bool bInside = inside(bx, by);
+    if (aInside && bInside) {
+      AccumulateLine(plane, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                     static_cast<float>(by));
+    } else {
+      AddClippedLine(plane, ax, ay, bx, by);
+    }
+    ax = bx;
+    ay = by;
+    aInside = bInside;
+  }
+}
+
+void CoverageRaster::AddClippedLine(float* plane, double x0, double y0, double x1, double y1) {
+  const double w = m_clip.width;
+  const double h = m_clip.height;
   if (x0 >= 0 && x0 <= w && x1 >= 0 && x1 <= w && y0 >= 0 && y0 <= h && y1 >= 0 && y1 <= h) {
-    AccumulateLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+    AccumulateLine(plane, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                    static_cast<float>(y1));
     return;
   }
@@ -185,123 +149,113 @@ void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
     const double px1 = std::clamp(xa + (xb - xa) * t1, 0.0, w);
     const double py0 = ya + (yb - ya) * t0;
     const double py1 = t1 == 1.0 ? yb : ya + (yb - ya) * t1;
-    AccumulateLine(static_cast<float>(px0), static_cast<float>(py0), static_cast<float>(px1),
+    AccumulateLine(plane, static_cast<float>(px0), static_cast<float>(py0), static_cast<float>(px1),
                    static_cast<float>(py1));
   }
 }
 
-// Coordinates are clip-relative and not negative, so truncation is the floor.
-void CoverageRaster::AccumulateLine(float x0, float y0, float x1, float y1) {
+// Coordinates are clip-relative and not negative, so truncation is the floor. Each row's part of
+// an edge adds its height (dir for a whole row) to the cells it crosses, split by the area right
+// of it. A steep edge is cut where it crosses from one column into the next, so that each piece
+// splits its rows between two cells at the piece's mean x in the row; a flat one covers several
+// columns in a row: a triangle in the first, the edge's rise per column in those between and a
+// triangle in the last, which needs the edge's slope but no division per row.
+void CoverageRaster::AccumulateLine(float* plane, float x0, float y0, float x1, float y1) {
   if (y0 == y1) return;
-  float dir = 1.0f;
-  if (y0 > y1) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-    dir = -1.0f;
-  }
-  const float dxdy = (x1 - x0) / (y1 - y0);
-  const auto firstRow = static_cast<int32_t>(y0);
-  auto endRow = static_cast<int32_t>(y1);
-  if (static_cast<float>(endRow) < y1) ++endRow;
+  // Downwards, with the direction as the sign of what the edge adds.
+  const bool up = y0 > y1;
+  const float dir = up ? -1.0f : 1.0f;
+  const float xTop = up ? x1 : x0;
+  const float yTop = up ? y1 : y0;
+  const float xBottom = up ? x0 : x1;
+  const float yBottom = up ? y0 : y1;
+  const auto firstRow = static_cast<int32_t>(yTop);
+  auto endRow = static_cast<int32_t>(yBottom);
+  if (static_cast<float>(endRow) < yBottom) ++endRow;
   endRow = std::min(endRow, m_clip.height);
   m_firstRow = std::min(m_firstRow, firstRow);
   m_endRow = std::max(m_endRow, endRow);
+  const Cells to{plane, m_marks.data(), m_stride, m_markStride, m_clip.height, kGroupShift};
+  const float dxdy = (xBottom - xTop) / (yBottom - yTop);
+  if (std::fabs(dxdy) < 1.0f) {
+    const float xMin = std::min(x0, x1);
+    const float xMax = std::max(x0, x1);
+    float xa = xTop;
+    float ya = yTop;
+    if (dxdy > 0.0f) {
+      const float dydx = 1.0f / dxdy;
+      for (auto k = static_cast<int32_t>(xMin) + 1; static_cast<float>(k) < xMax; ++k) {
+        const float xk = static_cast<float>(k);
+        const float yk = std::clamp(yTop + (xk - xTop) * dydx, ya, yBottom);
+        AccumulateInColumn(to, k - 1, xa, ya, yk, dxdy, dir);
+        xa = xk;
+        ya = yk;
+      }
+    } else if (dxdy < 0.0f) {
+      const float dydx = 1.0f / dxdy;
+      auto k = static_cast<int32_t>(xMax);
+      if (static_cast<float>(k) == xMax) --k;
+      for (; static_cast<float>(k) > xMin; --k) {
+        const float xk = static_cast<float>(k);
+        const float yk = std::clamp(yTop + (xk - xTop) * dydx, ya, yBottom);
+        AccumulateInColumn(to, k, xa, ya, yk, dxdy, dir);
+        xa = xk;
+        ya = yk;
+      }
+    }
+    AccumulateInColumn(to, static_cast<int32_t>(std::min(xa, xBottom)), xa, ya, yBottom, dxdy, dir);
+    return;
+  }
+
+  const ptrdiff_t stride = to.stride;
+  const ptrdiff_t markStride = to.markStride;
+  float* cells = plane + firstRow * stride;
+  uint8_t* marks = to.marks + firstRow * markStride;
   // Rounding must not carry x past the edge's ends, which lie inside the cells.
   const float xMin = std::min(x0, x1);
   const float xMax = std::max(x0, x1);
-  // Every row the edge crosses is marked with the blocks of its whole width: a steep edge stays
-  // in one or two columns, and a flat one crosses few rows.
-  const uint64_t blocks = BlockBits(static_cast<int32_t>(xMin), static_cast<int32_t>(xMax) + 1);
-  float x = x0;
-  float* cells = &m_cells[static_cast<size_t>(firstRow) * m_stride];
-  for (int32_t row = firstRow; row < endRow; ++row, cells += m_stride) {
-    const auto top = static_cast<float>(row);
-    const float bottom = top + 1.0f;
-    const float dy = std::min(bottom, y1) - std::max(top, y0);
-    const float xNext = bottom >= y1 ? x1 : std::clamp(x + dxdy * dy, xMin, xMax);
-    const float d = dy * dir;
+  float rowTop = static_cast<float>(firstRow);
+  const float rise = dir / std::fabs(dxdy);  // over one column, with the edge's direction
+  float x = xTop;
+  for (int32_t row = firstRow; row < endRow; ++row, cells += stride, marks += markStride) {
+    const float top = std::max(rowTop, yTop);
+    rowTop += 1.0f;
+    const float bottom = std::min(rowTop, yBottom);
+    const float xNext =
+        bottom >= yBottom ? xBottom : std::clamp(xTop + dxdy * (bottom - yTop), xMin, xMax);
+    const float d = (bottom - top) * dir;
     const float xl = std::min(x, xNext);
     const float xr = std::max(x, xNext);
     const auto xli = static_cast<int32_t>(xl);
+    x = xNext;
+    if (xr <= static_cast<float>(xli + 1)) {
+      const float right = d * (0.5f * (xl + xr) - static_cast<float>(xli));
+      cells[xli] += d - right;
+      cells[xli + 1] += right;
+      marks[xli >> kGroupShift] = 1;
+      marks[(xli + 1) >> kGroupShift] = 1;
+      continue;
+    }
     auto xri = static_cast<int32_t>(xr);
     if (static_cast<float>(xri) < xr) ++xri;
-    if (xri <= xli + 1) {
-      // Within one column: the area right of the edge's mean x.
-      const float mid = 0.5f * (x + xNext) - static_cast<float>(xli);
-      cells[xli] += d * (1.0f - mid);
-      cells[xli + 1] += d * mid;
+    const float fl = 1.0f - (xl - static_cast<float>(xli));
+    const float fr = xr - static_cast<float>(xri - 1);
+    const float first = 0.5f * rise * fl * fl;
+    const float last = 0.5f * rise * fr * fr;
+    cells[xli] += first;
+    if (xri == xli + 2) {
+      cells[xli + 1] += d - first - last;
     } else {
-      // Across columns: a triangle in the first, trapezoids between, a triangle in the last.
-      const float s = 1.0f / (xr - xl);
-      const float fl = xl - static_cast<float>(xli);
-      const float first = 0.5f * s * (1.0f - fl) * (1.0f - fl);
-      const float fr = xr - static_cast<float>(xri) + 1.0f;
-      const float last = 0.5f * s * fr * fr;
-      cells[xli] += d * first;
-      if (xri == xli + 2) {
-        cells[xli + 1] += d * (1.0f - first - last);
-      } else {
-        const float second = s * (1.5f - fl);
-        cells[xli + 1] += d * (second - first);
-        const float step = d * s;
-        for (int32_t xi = xli + 2; xi < xri - 1; ++xi) cells[xi] += step;
-        const float beforeLast = second + static_cast<float>(xri - xli - 3) * s;
-        cells[xri - 1] += d * (1.0f - beforeLast - last);
-      }
-      cells[xri] += d * last;
+      const float second = rise * (fl + 0.5f);
+      cells[xli + 1] += second - first;
+      for (int32_t xi = xli + 2; xi < xri - 1; ++xi) cells[xi] += rise;
+      const float beforeLast = second + static_cast<float>(xri - xli - 3) * rise;
+      cells[xri - 1] += d - beforeLast - last;
     }
-    m_touched[row] |= blocks;
-    x = xNext;
+    cells[xri] += last;
+    // A row of a flat edge reaches a few groups.
+    marks[xli >> kGroupShift] = 1;
+    for (int32_t g = (xli >> kGroupShift) + 1; g < xri >> kGroupShift; ++g) marks[g] = 1;
+    marks[xri >> kGroupShift] = 1;
   }
-}
-
-template <class Sink>
-void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
-  const int32_t width = m_clip.width;
-  for (int32_t row = m_firstRow; row < m_endRow; ++row) {
-    uint64_t blocks = std::exchange(m_touched[row], 0);
-    if (blocks == 0) continue;
-    float* cells = &m_cells[static_cast<size_t>(row) * m_stride];
-    float acc = 0.0f;
-    typename Sink::Value value{};  // of the coverage so far, worked out only when it changes
-    int32_t block = std::countr_zero(blocks);
-    for (;;) {
-      const int32_t begin = block << kBlockShift;
-      const int32_t end = std::min(begin + kBlockCells, m_stride);
-      const int32_t shown = std::min(end, width);
-      // The running sum along the block, then the block's pixels at once.
-      typename Sink::Value values[kBlockCells];
-      bool any = value != 0;
-      for (int32_t x = begin; x < end; ++x) {
-        if (cells[x] != 0.0f) {
-          acc += cells[x];
-          cells[x] = 0.0f;
-          value = sink.Prepare(Fold(acc, rule));
-          any = any || value != 0;
-        }
-        values[x - begin] = value;
-      }
-      if (any && shown > begin) sink.Block(row, begin, values, shown - begin);
-      blocks &= blocks - 1;
-      if (blocks == 0) break;
-      // Blocks that no edge reached have the coverage that the row has reached so far.
-      const int32_t next = std::countr_zero(blocks);
-      if (next > block + 1 && value)
-        sink.Run(row, end, std::min(next << kBlockShift, width), value);
-      block = next;
-    }
-  }
-  m_firstRow = m_clip.height;
-  m_endRow = 0;
-}
-
-void CoverageRaster::BlendInto(PixelBuffer target, Rgb colour, uint8_t alpha, FillRule rule) {
-  BlendSink sink(target, m_clip, colour, alpha);
-  Resolve(rule, sink);
-}
-
-void CoverageRaster::ResolveCoverage(FillRule rule, std::span<float> out) {
-  std::fill(out.begin(), out.end(), 0.0f);
-  CoverageSink sink(out, m_clip.width);
-  Resolve(rule, sink);
 }

@@ -8,13 +8,7 @@
 #include <vector>
 
 #include "model/pixel_types.h"
-
-// Double precision: the points of a curve can lie far outside the 32-bit-float-exact range
-// (a saturated sample sits 2^31 pixels above its baseline).
-struct PointD {
-  double x = 0.0;
-  double y = 0.0;
-};
+#include "render/point_d.h"
 
 // Greatest distance between a flattened segment and its curve, in pixels: a quarter, as GDI+
 // flattens by default.

@@ -25,13 +25,15 @@ void CurvePainter::Draw(const DrawOp& op, PixelRect clip, PixelBuffer target) {
 
   // The fill closes the figure from its last point straight back to its first.
   m_raster.Reset(clip);
-  AddPolygon(m_line, m_raster);
-  m_raster.BlendInto(target, op.colour, op.fillAlpha, FillRule::EvenOdd);
-
-  if (!outlined) return;
-  // The outline follows the open figure from the first outlined point on: no closing line.
+  m_raster.AddPolygon(m_line, Figure::Under);
+  const CoveragePaint fill{op.fillAlpha, FillRule::EvenOdd};
+  if (!outlined) {
+    m_raster.BlendInto(target, op.colour, fill.alpha, fill.rule);
+    return;
+  }
+  // The outline follows the open figure from the first outlined point on: no closing line. It
+  // lies over the fill, and both are blended in one pass.
   m_stroker.Build(std::span(m_line).subspan(outlineStart), kOutlineWidth, m_outline);
-  m_raster.Reset(clip);
-  AddPolygon(m_outline, m_raster);
-  m_raster.BlendInto(target, op.colour, 255, FillRule::NonZero);
+  m_raster.AddPolygon(m_outline, Figure::Over);
+  m_raster.BlendInto(target, op.colour, fill, {255, FillRule::NonZero});
 }

@@ -79,12 +79,3 @@ void Stroker::Build(std::span<const PointD> line, double width, std::vector<Poin
   }
   polygon.push_back(Offset(m_segments.front().from, m_segments.front().dir, -d));
 }
-
-void AddPolygon(std::span<const PointD> polygon, CoverageRaster& raster) {
-  if (polygon.size() < 3) return;
-  PointD a = polygon.back();
-  for (const PointD b : polygon) {
-    raster.AddLine(a.x, a.y, b.x, b.y);
-    a = b;
-  }
-}

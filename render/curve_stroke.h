@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "render/coverage_raster.h"
 #include "render/curve_flatten.h"
 
 // Beyond this ratio of mitre length to half the pen width a join is bevelled.
@@ -27,6 +26,3 @@ class Stroker {
  private:
   std::vector<StrokeSegment> m_segments;  // kept from line to line
 };
-
-// Adds the closed polygon's edges to raster.
-void AddPolygon(std::span<const PointD> polygon, CoverageRaster& raster);

@@ -24,7 +24,7 @@ class CoverageTest : public testing::Test {
 
   void SetUp() override { m_raster.Reset(kClip); }
 
-  void Polygon(std::vector<PointD> points) { AddPolygon(points, m_raster); }
+  void Polygon(std::vector<PointD> points) { m_raster.AddPolygon(points); }
   void Rect(double x0, double y0, double x1, double y1) {
     Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
   }
@@ -33,7 +33,7 @@ class CoverageTest : public testing::Test {
     SetUp();
     std::vector<PointD> polygon;
     Stroker().Build(line, 2.0, polygon);
-    AddPolygon(polygon, m_raster);
+    m_raster.AddPolygon(polygon);
     Resolve();
   }
   void Resolve(FillRule rule = FillRule::NonZero) {
@@ -220,7 +220,7 @@ TEST(CoverageBlend, FillAlphaOverBothPalettesBackgrounds) {
       const PixelBuffer target{pixels.data(), 8, 4};
       CoverageRaster raster;
       raster.Reset({0, 0, 8, 4});
-      AddPolygon(std::vector<PointD>{{1, 1}, {4.5, 1}, {4.5, 3}, {1, 3}}, raster);
+      raster.AddPolygon(std::vector<PointD>{{1, 1}, {4.5, 1}, {4.5, 3}, {1, 3}});
       raster.BlendInto(target, colour, palette->fillAlpha, FillRule::EvenOdd);
       const uint8_t a = palette->fillAlpha;
       EXPECT_EQ(pixels[1 * 8 + 2], Pack(Blended(colour, a, palette->background)));
@@ -237,11 +237,95 @@ TEST(CoverageBlend, FullCoverageAtFullAlphaIsTheColour) {
   const PixelBuffer target{pixels.data(), 64, 4};
   CoverageRaster raster;
   raster.Reset({0, 0, 64, 4});
-  AddPolygon(std::vector<PointD>{{0, 1}, {64, 1}, {64, 3}, {0, 3}}, raster);
+  raster.AddPolygon(std::vector<PointD>{{0, 1}, {64, 1}, {64, 3}, {0, 3}});
   raster.BlendInto(target, kDarkPalette.memory, 255, FillRule::NonZero);
   for (int x = 0; x < 64; ++x) {
     EXPECT_EQ(pixels[64 + x], Pack(kDarkPalette.memory)) << x;
     EXPECT_EQ(pixels[x], Pack(kDarkPalette.background)) << x;
+  }
+}
+
+// The outline over the fill in one pass gives what blending the fill and then the outline gives:
+// the same pixel where at most one of them partly covers it, and within the second rounding (one
+// step) where both do. The clip's width is no multiple of four, so the last pixels are a group of
+// their own.
+TEST(CoverageBlend, TheOverFigureLiesOnTheUnderOneInOnePass) {
+  constexpr PixelRect kClip{3, 1, 18, 9};
+  const std::vector<PointD> under{{4, 2}, {13.5, 2}, {13.5, 7.5}, {4, 7.5}};
+  const std::vector<PointD> over{{9.25, 1.5}, {20.5, 4.4}, {20.5, 5.75}, {9.25, 4.75}};
+  const auto coverage = [&](const std::vector<PointD>& figure, FillRule rule) {
+    CoverageRaster raster;
+    raster.Reset(kClip);
+    raster.AddPolygon(figure);
+    std::vector<float> out(kClip.width * kClip.height);
+    raster.ResolveCoverage(rule, out);
+    return out;
+  };
+  const std::vector<float> underCoverage = coverage(under, FillRule::EvenOdd);
+  const std::vector<float> overCoverage = coverage(over, FillRule::NonZero);
+  for (const StripPalette* palette : {&kLightPalette, &kDarkPalette}) {
+    SCOPED_TRACE(Hex(palette->background));
+    const Rgb colour = palette->processor;
+    std::vector<uint32_t> once(24 * 12, Pack(palette->background));
+    std::vector<uint32_t> twice = once;
+    CoverageRaster raster;
+    raster.Reset(kClip);
+    raster.AddPolygon(under, Figure::Under);
+    raster.AddPolygon(over, Figure::Over);
+    raster.BlendInto({once.data(), 24, 12}, colour, {palette->fillAlpha, FillRule::EvenOdd},
+                     {255, FillRule::NonZero});
+    raster.Reset(kClip);
+    raster.AddPolygon(under);
+    raster.BlendInto({twice.data(), 24, 12}, colour, palette->fillAlpha, FillRule::EvenOdd);
+    raster.Reset(kClip);
+    raster.AddPolygon(over);
+    raster.BlendInto({twice.data(), 24, 12}, colour, 255, FillRule::NonZero);
+
+    int bothPartly = 0;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
+        const uint32_t a = once[y * 24 + x], b = twice[y * 24 + x];
+        const bool inClip =
+            x >= kClip.x && x < kClip.x + kClip.width && y >= kClip.y && y < kClip.y + kClip.height;
+        if (!inClip) {
+          ASSERT_EQ(a, Pack(palette->background));
+          continue;
+        }
+        const size_t i = static_cast<size_t>(y - kClip.y) * kClip.width + (x - kClip.x);
+        const float u = underCoverage[i], o = overCoverage[i];
+        if (u > 0.0f && o > 0.0f && o < 1.0f) {
+          ++bothPartly;
+          for (const int shift : {0, 8, 16}) {
+            EXPECT_LE(std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                               static_cast<int>((b >> shift) & 0xFF)),
+                      1);
+          }
+        } else {
+          EXPECT_EQ(a, b);
+        }
+      }
+    }
+    EXPECT_GT(bothPartly, 8);
+  }
+}
+
+// Figures reset before they were blended leave nothing behind for the next.
+TEST(CoverageBlend, AResetDropsFiguresThatWereNotBlended) {
+  std::vector<uint32_t> pixels(40 * 20, 0);
+  CoverageRaster raster;
+  raster.Reset({0, 0, 40, 20});
+  raster.AddPolygon(std::vector<PointD>{{2, 2}, {38, 2}, {38, 18}, {2, 18}}, Figure::Under);
+  raster.AddPolygon(std::vector<PointD>{{3, 5}, {30, 6}, {30, 9}}, Figure::Over);
+  raster.Reset({0, 0, 40, 20});
+  raster.AddPolygon(std::vector<PointD>{{2.5, 5}, {6, 5}, {6, 7}, {2.5, 7}});
+  raster.BlendInto({pixels.data(), 40, 20}, {255, 255, 255}, 255, FillRule::NonZero);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool square = x >= 2 && x < 6 && y >= 5 && y < 7;
+      const uint32_t expected = !square ? 0u : x == 2 ? 0x808080u : 0xFFFFFFu;
+      ASSERT_EQ(pixels[y * 40 + x], expected) << x << "," << y;
+    }
   }
 }
 

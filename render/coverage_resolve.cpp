@@ -1,0 +1,309 @@
+// The running sums of the accumulated cells, row by row, turned into coverage and blended. Only the
+// groups of cells that an edge reached are summed, four at a time; between them the coverage is
+// the one the row has reached, so those stretches are skipped when it is zero and blended at one
+// alpha otherwise. Both figures are summed side by side and blended with one alpha per pixel.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "render/coverage_raster.h"
+#include "render/pixel_blend.h"
+
+namespace {
+
+float Fold(float acc, FillRule rule) {
+  float a = std::fabs(acc);
+  if (a <= 1.0f) return a;
+  if (rule == FillRule::NonZero) return 1.0f;
+  a -= 2.0f * static_cast<float>(static_cast<int32_t>(a * 0.5f));
+  return a > 1.0f ? 2.0f - a : a;
+}
+
+#if defined(__SSE2__)
+
+using Quad = __m128;
+
+Quad Zero() {
+  return _mm_setzero_ps();
+}
+
+float Last(Quad q) {
+  return _mm_cvtss_f32(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+
+// The running sum over four cells on top of carry (all lanes the sum so far), which moves on to
+// the last of them; the cells are cleared.
+Quad SumGroup(float* cells, Quad& carry) {
+  Quad v = _mm_loadu_ps(cells);
+  _mm_storeu_ps(cells, _mm_setzero_ps());
+  v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+  v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+  v = _mm_add_ps(v, carry);
+  carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+  return v;
+}
+
+// Fold of four sums at once; for even-odd, f = a - 2 trunc(a / 2) folded to min(f, 2 - f).
+Quad FoldGroup(Quad acc, FillRule rule) {
+  const Quad one = _mm_set1_ps(1.0f);
+  const Quad a = _mm_andnot_ps(_mm_set1_ps(-0.0f), acc);
+  if (rule == FillRule::NonZero) return _mm_min_ps(a, one);
+  const Quad pairs = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(a, _mm_set1_ps(0.5f))));
+  const Quad f = _mm_sub_ps(a, _mm_add_ps(pairs, pairs));
+  return _mm_min_ps(f, _mm_sub_ps(_mm_add_ps(one, one), f));
+}
+
+// The marks of sixteen groups that are set, as bits; the marks are cleared.
+uint32_t TakeMarks(uint8_t* marks) {
+  const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks));
+  const auto bits =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()))) ^ 0xFFFFu;
+  if (bits != 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(marks), _mm_setzero_si128());
+  return bits;
+}
+
+#else
+
+struct Quad {
+  float v[4];
+};
+
+Quad Zero() {
+  return {};
+}
+
+float Last(Quad q) {
+  return q.v[3];
+}
+
+Quad SumGroup(float* cells, Quad& carry) {
+  Quad sums;
+  float acc = carry.v[0];
+  for (int i = 0; i < 4; ++i) {
+    acc += cells[i];
+    cells[i] = 0.0f;
+    sums.v[i] = acc;
+  }
+  carry = {{acc, acc, acc, acc}};
+  return sums;
+}
+
+Quad FoldGroup(Quad acc, FillRule rule) {
+  for (float& v : acc.v) v = Fold(v, rule);
+  return acc;
+}
+
+uint32_t TakeMarks(uint8_t* marks) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (marks[i] != 0) bits |= 1u << i;
+    marks[i] = 0;
+  }
+  return bits;
+}
+
+#endif
+
+// Colour over the pixels of one row at a time, at the alpha of the under figure's coverage and,
+// with kOver, the over figure's layered on it.
+template <bool kOver>
+class BlendSink {
+ public:
+  BlendSink(PixelBuffer target, const PixelRect& clip, Rgb colour, CoveragePaint under,
+            CoveragePaint over)
+      : m_origin(target.pixels + static_cast<ptrdiff_t>(clip.y) * target.width + clip.x),
+        m_stride(target.width),
+        m_colour((uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b),
+        m_under(static_cast<float>(under.alpha)),
+        m_over(static_cast<float>(over.alpha)),
+        m_overShare(static_cast<float>(over.alpha) / 255.0f) {}
+
+  void BeginRow(int32_t row) { m_row = m_origin + static_cast<ptrdiff_t>(row) * m_stride; }
+
+  // Pixels x .. x + 3, each at its own coverage.
+  void Group(int32_t x, Quad under, Quad over) {
+#if defined(__SSE2__)
+    // Nearly every group an edge reached shows; blending at alpha 0 keeps a pixel as it is.
+    const __m128i alphas = Alphas(under, over);
+    auto* four = reinterpret_cast<__m128i*>(m_row + x);
+    _mm_storeu_si128(four, MixFour(ColourLanes(m_colour), _mm_loadu_si128(four), alphas));
+#else
+    Partial(x, under, over, 4);
+#endif
+  }
+
+  // Pixels x .. x + count - 1 (count below four) at the right side of the clip.
+  void Partial(int32_t x, Quad under, Quad over, int32_t count) {
+    float u[4], o[4];
+#if defined(__SSE2__)
+    _mm_storeu_ps(u, under);
+    _mm_storeu_ps(o, over);
+#else
+    std::copy(under.v, under.v + 4, u);
+    std::copy(over.v, over.v + 4, o);
+#endif
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t a = Alpha(u[i], o[i]);
+      if (a != 0) m_row[x + i] = MixPixel(m_colour, m_row[x + i], a);
+    }
+  }
+
+  // Pixels x0 .. x1 - 1 at one coverage.
+  void Run(int32_t x0, int32_t x1, float under, float over) {
+    const uint32_t a = Alpha(under, over);
+    if (a == 0) return;
+    uint32_t* p = m_row;
+    if (a == 255) {
+      std::fill(p + x0, p + x1, m_colour);
+      return;
+    }
+    int32_t x = x0;
+#if defined(__SSE2__)
+    const __m128i term = _mm_add_epi16(
+        _mm_mullo_epi16(ColourLanes(m_colour), _mm_set1_epi16(static_cast<int16_t>(a))),
+        _mm_set1_epi16(128));
+    const __m128i inverse = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+    for (; x + 4 <= x1; x += 4) {
+      auto* four = reinterpret_cast<__m128i*>(p + x);
+      _mm_storeu_si128(four, MixFourAtOne(_mm_loadu_si128(four), term, inverse));
+    }
+#endif
+    for (; x < x1; ++x) p[x] = MixPixel(m_colour, p[x], a);
+  }
+
+ private:
+  // The under alpha a, and with the over alpha b on top a (1 - b / 255) + b, rounded; the same
+  // arithmetic for one pixel and for four.
+  uint32_t Alpha(float under, float over) const {
+    float a = m_under * under;
+    if constexpr (kOver) a = a * (1.0f - m_overShare * over) + m_over * over;
+    return static_cast<uint32_t>(static_cast<int32_t>(a + 0.5f));
+  }
+#if defined(__SSE2__)
+  __m128i Alphas(Quad under, Quad over) const {
+    __m128 a = _mm_mul_ps(_mm_set1_ps(m_under), under);
+    if constexpr (kOver) {
+      const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(m_overShare), over));
+      a = _mm_add_ps(_mm_mul_ps(a, keep), _mm_mul_ps(_mm_set1_ps(m_over), over));
+    }
+    return _mm_cvttps_epi32(_mm_add_ps(a, _mm_set1_ps(0.5f)));
+  }
+#endif
+
+  uint32_t* m_origin;
+  int32_t m_stride;
+  uint32_t m_colour;
+  float m_under;
+  float m_over;
+  float m_overShare;
+  uint32_t* m_row = nullptr;
+};
+
+// The under figure's coverage as it is.
+class CoverageSink {
+ public:
+  CoverageSink(std::span<float> out, int32_t width) : m_out(out), m_width(width) {}
+
+  void BeginRow(int32_t row) { m_row = &m_out[static_cast<size_t>(row) * m_width]; }
+  void Group(int32_t x, Quad under, Quad over) { Partial(x, under, over, 4); }
+  void Partial(int32_t x, Quad under, Quad, int32_t count) {
+    float c[4];
+#if defined(__SSE2__)
+    _mm_storeu_ps(c, under);
+#else
+    std::copy(under.v, under.v + 4, c);
+#endif
+    std::copy(c, c + count, m_row + x);
+  }
+  void Run(int32_t x0, int32_t x1, float under, float) {
+    std::fill(m_row + x0, m_row + x1, under);
+  }
+
+ private:
+  std::span<float> m_out;
+  int32_t m_width;
+  float* m_row = nullptr;
+};
+
+}  // namespace
+
+template <bool kOver, class Sink>
+void CoverageRaster::Resolve(FillRule underRule, FillRule overRule, Sink& sink) {
+  const int32_t width = m_clip.width;
+  const int32_t shownGroups = width >> kGroupShift;  // groups whose four pixels all show
+  float* const underPlane = Plane(Figure::Under);
+  float* const overPlane = kOver ? m_planes[static_cast<size_t>(Figure::Over)].data() : nullptr;
+  for (int32_t row = m_firstRow; row < m_endRow; ++row) {
+    const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * m_stride;
+    float* const under = underPlane + offset;
+    float* const over = kOver ? overPlane + offset : nullptr;
+    uint8_t* const marks = &m_marks[static_cast<size_t>(row) * m_markStride];
+    sink.BeginRow(row);
+    Quad underSum = Zero();
+    Quad overSum = Zero();
+    // Pixels from x0 to x1 at the sums reached so far.
+    const auto run = [&](int32_t x0, int32_t x1) {
+      x1 = std::min(x1, width);
+      if (x0 >= x1) return;
+      sink.Run(x0, x1, Fold(Last(underSum), underRule),
+               kOver ? Fold(Last(overSum), overRule) : 0.0f);
+    };
+    const auto group = [&](int32_t x) {
+      const Quad u = FoldGroup(SumGroup(under + x, underSum), underRule);
+      return std::pair{u, kOver ? FoldGroup(SumGroup(over + x, overSum), overRule) : Zero()};
+    };
+    int32_t done = 0;  // groups before this one are resolved
+    for (int32_t chunk = 0; chunk < m_markStride; chunk += kMarkChunk) {
+      uint32_t bits = TakeMarks(marks + chunk);
+      while (bits != 0) {
+        // A stretch of marked groups, first to end.
+        const int shift = std::countr_zero(bits);
+        const int count = std::countr_one(bits >> shift);
+        bits &= ~(((1u << count) - 1u) << shift);
+        const int32_t first = chunk + shift;
+        const int32_t end = first + count;
+        if (first > done) run(done << kGroupShift, first << kGroupShift);
+        int32_t g = first;
+        for (const int32_t shown = std::min(end, shownGroups); g < shown; ++g) {
+          const auto [u, o] = group(g << kGroupShift);
+          sink.Group(g << kGroupShift, u, o);
+        }
+        for (; g < end; ++g) {  // at the clip's right side: partly shown or not at all
+          const int32_t x = g << kGroupShift;
+          const auto [u, o] = group(x);
+          if (x < width) sink.Partial(x, u, o, width - x);
+        }
+        done = end;
+      }
+    }
+    run(done << kGroupShift, width);
+  }
+  m_firstRow = m_clip.height;
+  m_endRow = 0;
+}
+
+void CoverageRaster::BlendInto(PixelBuffer target, Rgb colour, uint8_t alpha, FillRule rule) {
+  BlendInto(target, colour, {alpha, rule}, {0, FillRule::NonZero});
+}
+
+void CoverageRaster::BlendInto(PixelBuffer target, Rgb colour, CoveragePaint under,
+                               CoveragePaint over) {
+  if (m_overUsed) {
+    BlendSink<true> sink(target, m_clip, colour, under, over);
+    Resolve<true>(under.rule, over.rule, sink);
+  } else {
+    BlendSink<false> sink(target, m_clip, colour, under, over);
+    Resolve<false>(under.rule, over.rule, sink);
+  }
+}
+
+void CoverageRaster::ResolveCoverage(FillRule rule, std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  CoverageSink sink(out, m_clip.width);
+  if (m_overUsed) {
+    Resolve<true>(rule, FillRule::NonZero, sink);
+  } else {
+    Resolve<false>(rule, FillRule::NonZero, sink);
+  }
+}
