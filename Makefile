@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps native win test run bench pictures clean
+.PHONY: deps native win test soak run bench pictures clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -37,6 +37,14 @@ win: deps
 test: native win
 	ctest --test-dir $(NATIVE) --output-on-failure
 	tools/test-session.sh ctest --test-dir $(WIN) --output-on-failure
+
+# The long runs that `make test` has short forms of: 50 starts of the real program with stored
+# settings of random types and lengths. CHAOS_STARTS=1 CHAOS_SEED=n replays a failed start.
+CHAOS_STARTS ?= 50
+soak: win
+	tools/test-session.sh env VANTIC_EXE=$(CURDIR)/$(WIN)/vantic.exe \
+	  VANTIC_DRIVER=$(CURDIR)/$(WIN)/e2e_driver.exe \
+	  bash tests/e2e/settings_chaos.sh $(CHAOS_STARTS) $(CHAOS_SEED)
 
 run: win
 	tools/run.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe
