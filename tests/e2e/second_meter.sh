@@ -46,8 +46,11 @@ done
 second "$run" "$VANTIC_EXE" &
 second_pid=$!
 second_driver startup 30000 >/dev/null || fail "the second meter's strip did not appear"
-sleep 1  # its first frames are drawn
-before=$(second_state)
+for _ in $(seq 1 20); do  # until a frame tick has drawn it
+  before=$(second_state)
+  grep -qx 'border: 233,248,250' <<<"$before" && break
+  sleep 0.5
+done
 grep -q '^1100 700 400 150 ' <<<"$before" || fail "the second meter is not where it was seeded:
 $before"
 grep -qx 'border: 233,248,250' <<<"$before" || fail "the second strip is not drawn light:
