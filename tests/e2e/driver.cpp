@@ -220,7 +220,8 @@ std::string ChaosBytes(Random& random) {
       text.push_back(kNumberUnits[random.Below(std::size(kNumberUnits) - 1)]);
     }
   } else {
-    text = kEdgeTexts[random.Below(std::size(kEdgeTexts))];
+    // "1" often: it is the one text that turns a flag on.
+    text = random.Below(3) == 0 ? L"1" : kEdgeTexts[random.Below(std::size(kEdgeTexts))];
   }
   AppendUnits(bytes, text);
   switch (random.Below(4)) {
