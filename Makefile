@@ -48,13 +48,18 @@ test: native win fuzzers
 	tools/test-session.sh ctest --test-dir $(WIN) --output-on-failure
 
 # Long runs that CI does not make: the long forms of what make test runs short. One step a line;
-# add yours below.
+# add yours below. CHAOS_STARTS=1 CHAOS_SEED=n replays a failed start of the stored-settings chaos.
+CHAOS_STARTS ?= 50
 soak: native win fuzzers
 	VANTIC_LONG_LIFE_PASSES=200000 $(NATIVE)/unit_tests --gtest_filter='LongLife.*'
 	tools/fuzz.sh $(FUZZ) soak
+	tools/test-session.sh env VANTIC_EXE=$(CURDIR)/$(WIN)/vantic.exe \
+	  VANTIC_DRIVER=$(CURDIR)/$(WIN)/e2e_driver.exe \
+	  bash tests/e2e/settings_chaos.sh $(CHAOS_STARTS) $(CHAOS_SEED)
 	VANTIC_SOAK_FRAMES=10000 tools/test-session.sh tools/wine-run.sh $(WIN)/win_tests.exe \
 	  --gtest_filter='MeterSoak.*'
-	VANTIC_SOAK_FRAMES=10000 VANTIC_EXE=$(WIN)/vantic.exe VANTIC_DRIVER=$(WIN)/e2e_driver.exe \
+	VANTIC_SOAK_FRAMES=10000 VANTIC_EXE=$(CURDIR)/$(WIN)/vantic.exe \
+	  VANTIC_DRIVER=$(CURDIR)/$(WIN)/e2e_driver.exe \
 	  tools/test-session.sh bash tests/e2e/long_run.sh
 	tools/test-session.sh tools/frame_rate_under_load.sh $(WIN)/frame_rate.exe 30
 

@@ -7,12 +7,16 @@ root=$(dirname "$here")
 . "$here/display.sh"
 
 export VANTIC_WINEPREFIX=$root/build/wine/test
+# For the tests that run a second meter beside the test's own; created by the first that needs it.
+export VANTIC_SECOND_WINEPREFIX=$root/build/wine/test-second
 rm -rf "$VANTIC_WINEPREFIX" "$VANTIC_WINEPREFIX.lock"
+rm -rf "$VANTIC_SECOND_WINEPREFIX" "$VANTIC_SECOND_WINEPREFIX.lock"
 
 start_xvfb
 export DISPLAY=$VANTIC_XVFB_DISPLAY
 cleanup() {
   WINEPREFIX=$VANTIC_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+  [ ! -d "$VANTIC_SECOND_WINEPREFIX" ] || WINEPREFIX=$VANTIC_SECOND_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
   kill "$VANTIC_XVFB_PID" 2>/dev/null || true
   wait "$VANTIC_XVFB_PID" 2>/dev/null || true
 }

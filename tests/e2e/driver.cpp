@@ -3,6 +3,7 @@
 //   driver find-strip <timeout-ms>       the strip window's handle, styles and rectangles
 //   driver check-strip                   the template's styles: no caption, tool window, ...
 //   driver close                         posts WM_CLOSE to the strip
+//   driver command <id>                  posts the menu command <id> to the strip, as a menu does
 //   driver boxes <count> <timeout-ms>    reads and dismisses that many start-up message boxes
 //   driver startup <timeout-ms>          dismisses start-up message boxes until the strip is up
 //   driver rect                          the strip's window rectangle: left top width height
@@ -14,6 +15,9 @@
 //                                        type sz, expand, multi, dword or binary
 //   driver settings                      the nine saved settings in table order, comma-separated;
 //                                        fails unless each is a well-formed REG_SZ string
+//   driver chaos <seed>                  stores all nine values as pseudo-random data of random
+//                                        types and lengths drawn from <seed>, and prints each
+//                                        as "name type bytes hex", so that a start can be replayed
 // The notification-area icon and its settings menu:
 //   driver icon [hwnd]                   "present" or "absent": the icon of the strip (or of the
 //                                        window hwnd, in hex, such as a strip that has ended)
@@ -29,6 +33,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +138,19 @@ int PrintModes(HWND strip) {
   return 0;
 }
 
+bool StoreSetting(const wchar_t* name, DWORD type, const std::string& bytes) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LSTATUS status =
+      ::RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()));
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
 int SetRawSetting(const char* name, const std::string& type, const char* hex) {
   const DWORD types[] = {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_BINARY};
   const char* typeNames[] = {"sz", "expand", "multi", "dword", "binary"};
@@ -144,19 +162,113 @@ int SetRawSetting(const char* name, const std::string& type, const char* hex) {
   for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
     bytes.push_back(static_cast<char>(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
   }
-  HKEY key = nullptr;
-  if (regType == REG_NONE ||
-      ::RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
+  const std::wstring wideName(name, name + std::strlen(name));
+  if (regType == REG_NONE || !StoreSetting(wideName.c_str(), regType, bytes)) {
     std::printf("FAILED: cannot store %s\n", name);
     return 1;
   }
-  const std::wstring wideName(name, name + std::strlen(name));
-  const LSTATUS status = ::RegSetValueExW(key, wideName.c_str(), 0, regType,
-                                          reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()));
-  ::RegCloseKey(key);
-  return status == ERROR_SUCCESS ? 0 : 1;
+  return 0;
+}
+
+// --- Stored-settings chaos ---
+
+// A small generator whose sequence depends on nothing but its seed (splitmix64).
+class Random {
+ public:
+  explicit Random(uint64_t seed) : m_state(seed) {}
+  uint64_t Next() {
+    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
+
+ private:
+  uint64_t m_state;
+};
+
+// Texts that the reading rules treat differently: flags that are and are not exactly "1",
+// signs, white space, the limits of a 32-bit number and of the 7 characters that fit.
+constexpr const wchar_t* kEdgeTexts[] = {
+    L"1",          L"0",           L"01",      L"1 ",       L" 1",         L"true",
+    L"-1",         L"+1",          L"2",       L"\t-0",     L"100",        L"101",
+    L"-100",       L"9999999",     L"-999999", L"12345678", L"2147483647", L"-2147483648",
+    L"4294967296", L"99999999999", L"0x10",    L"1e3",      L"--1",        L"",
+    L"\x0661",     L"\xFF11",      L"\xFFFF",  L"\xD800",   L"-0",         L"  -  1"};
+
+// Units that numbers are read from, and a few that stop the reading.
+constexpr wchar_t kNumberUnits[] = L"0123456789012345+- \t1x.";
+
+void AppendUnits(std::string& bytes, const std::wstring& text) {
+  for (const wchar_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  }
+}
+
+// One value's bytes, 0 to 64 of them: random bytes, or text that the reader may take for a
+// number, ended by a null, by nothing or by an odd byte.
+std::string ChaosBytes(Random& random) {
+  constexpr size_t kMaxBytes = 64;
+  std::string bytes;
+  const uint32_t kind = random.Below(3);
+  if (kind == 0) {
+    const uint32_t length = random.Below(kMaxBytes + 1);
+    for (uint32_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>(random.Below(256)));
+    return bytes;
+  }
+  std::wstring text;
+  if (kind == 1) {
+    // Mostly short enough to be read, sometimes longer than the 7 characters that fit.
+    const uint32_t length = random.Below(2) ? random.Below(9) : random.Below(kMaxBytes / 2 + 1);
+    for (uint32_t i = 0; i < length; ++i) {
+      text.push_back(kNumberUnits[random.Below(std::size(kNumberUnits) - 1)]);
+    }
+  } else {
+    // "1" often: it is the one text that turns a flag on.
+    text = random.Below(3) == 0 ? L"1" : kEdgeTexts[random.Below(std::size(kEdgeTexts))];
+  }
+  AppendUnits(bytes, text);
+  switch (random.Below(4)) {
+    case 0:
+      break;  // unterminated
+    case 1:
+      bytes.push_back(static_cast<char>(random.Below(256)));  // odd length
+      break;
+    default:
+      bytes.append(2, '\0');
+      break;
+  }
+  if (bytes.size() > kMaxBytes) bytes.resize(kMaxBytes);
+  return bytes;
+}
+
+int SeedChaos(uint64_t seed) {
+  struct Type {
+    DWORD type;
+    const char* name;
+  };
+  constexpr Type kTypes[] = {
+      {REG_SZ, "sz"}, {REG_DWORD, "dword"}, {REG_BINARY, "binary"}, {REG_MULTI_SZ, "multi"}};
+  Random random(seed);
+  int failures = 0;
+  for (const wchar_t* name : kSettingNames) {
+    const Type& type = kTypes[random.Below(std::size(kTypes))];
+    const std::string bytes = ChaosBytes(random);
+    std::string hex;
+    for (const char byte : bytes) {
+      char pair[3];
+      std::snprintf(pair, sizeof(pair), "%02x", static_cast<unsigned char>(byte));
+      hex += pair;
+    }
+    std::printf("%ls %s %zu %s\n", name, type.name, bytes.size(), hex.c_str());
+    if (!StoreSetting(name, type.type, bytes)) {
+      std::printf("FAILED: cannot store %ls\n", name);
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
 }
 
 int PrintSettings() {
@@ -358,6 +470,7 @@ int main(int argc, char** argv) {
 
   if (command == "reg-set" && argc > 4) return SetRawSetting(argv[2], argv[3], argv[4]);
   if (command == "settings") return PrintSettings();
+  if (command == "chaos" && argc > 2) return SeedChaos(std::strtoull(argv[2], nullptr, 10));
 
   if (command == "startup") {
     for (int waited = 0; waited <= arg; waited += 100) {
@@ -385,6 +498,9 @@ int main(int argc, char** argv) {
   }
   if (command == "check-strip") return CheckStrip(strip);
   if (command == "close") return ::PostMessageW(strip, WM_CLOSE, 0, 0) ? 0 : 1;
+  if (command == "command" && argc > 2) {
+    return ::PostMessageW(strip, WM_COMMAND, MAKEWPARAM(arg, 0), 0) ? 0 : 1;
+  }
   if (command == "rect") {
     RECT r{};
     ::GetWindowRect(strip, &r);

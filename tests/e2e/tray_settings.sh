@@ -38,7 +38,12 @@ driver startup 30000 >/dev/null || fail "the strip did not appear"
 strip=$(driver find-strip 5000 | sed -n 's/^strip=//p')
 read -r _ _ w _ < <(driver rect)
 shot=$(mktemp --suffix=.png)
-capture_strip "$shot"
+# The strip is up before a frame tick has drawn it: under load the first capture can be black.
+for _ in $(seq 1 20); do
+  capture_strip "$shot"
+  [ "$(pixel "$shot" $((w / 2)) 1)" = "61,70,80" ] && break
+  sleep 0.5
+done
 expect_pixel "$shot" $((w / 2)) 1 "61,70,80" "the dark strip's border"
 
 open_menu

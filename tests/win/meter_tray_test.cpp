@@ -67,6 +67,7 @@ class TrayMeter : public CMeterDlg {
   std::vector<ItemSeen> transparencyItems;
   std::vector<MEASUREITEMSTRUCT> measured;
   int draws = 0;
+  int taskbarCreatedSeen = 0;
   bool guardFired = false;
 
   BOOL OnInitDialog() override {
@@ -85,6 +86,7 @@ class TrayMeter : public CMeterDlg {
   }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == s_taskbarCreated) ++taskbarCreatedSeen;
     switch (message) {
       case kScriptMessage:
         if (script) script(*this);
@@ -151,14 +153,40 @@ TEST(MeterTray, IconComesWithTheWindowAndGoesWithIt) {
   EXPECT_FALSE(TrayIconPresent(strip));
 }
 
-// Twenty broadcasts, each reaching the meter window and the tray's hidden window in whatever order
-// the system delivers them, leave the icon present once: one delete removes it.
+// Counts the "TaskbarCreated" messages that reach a window, passing every message on.
+struct TaskbarCreatedTap {
+  static inline WNDPROC original = nullptr;
+  static inline int seen = 0;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CSystemTray::s_taskbarCreated) ++seen;
+    return ::CallWindowProcW(original, hwnd, message, wParam, lParam);
+  }
+  static void Attach(HWND hwnd) {
+    seen = 0;
+    original = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  static void Detach(HWND hwnd) {
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+  }
+};
+
+// Twenty real broadcasts after the shell has forgotten the icon reach both the meter window and
+// the tray's hidden window, in whatever order the system delivers them, and leave the icon
+// present once: one delete removes it.
 TEST(MeterTray, TwentyTaskbarCreatedBroadcastsLeaveOneIcon) {
   TrayMeter meter;
   const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   meter.script = [&](TrayMeter& m) {
+    ASSERT_TRUE(m.m_tray.m_hWnd);
+    TaskbarCreatedTap::Attach(m.m_tray.m_hWnd);
+    EXPECT_TRUE(ShellForgetsTrayIcon(m.m_hWnd));
     for (int i = 0; i < 20; ++i) ::PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+    // Posted after the broadcasts to the same thread, so it runs once they have been handled.
     m.script = [](TrayMeter& after) {
+      TaskbarCreatedTap::Detach(after.m_tray.m_hWnd);
+      EXPECT_EQ(after.taskbarCreatedSeen, 20);
+      EXPECT_EQ(TaskbarCreatedTap::seen, 20);
       EXPECT_TRUE(TrayIconPresent(after.m_hWnd));
       EXPECT_FALSE(after.m_tray.m_iconAbsent);
       EXPECT_TRUE(ShellForgetsTrayIcon(after.m_hWnd));
