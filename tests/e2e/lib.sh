@@ -9,7 +9,10 @@ app_pid=
 
 driver() { "$run" "$VANTIC_DRIVER" "$@" | tr -d '\r'; }
 
+# Each program starts with the pointer in the screen's far corner, away from every strip and menu,
+# so that no hover readout from where an earlier test left the pointer shows in its pixels.
 start_app() {
+  xdotool mousemove 1590 990 >/dev/null 2>&1 || true
   "$run" "$VANTIC_EXE" &
   app_pid=$!
 }

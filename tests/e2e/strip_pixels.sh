@@ -28,7 +28,7 @@ for band in "network 2" "processor $n" "memory $p" "disk $m"; do
   for dy in 3 4 5; do
     [ "$(pixel "$shot" "$x" $(($2 + dy)))" = "$bg" ] && ok=1
   done
-  [ -n "$ok" ] || fail "$1 band background near ($x, $(($2 + 3)))"
+  [ -n "$ok" ] || fail "$1 band background near ($x, $(($2 + 3))) is $(pixel "$shot" "$x" $(($2 + 3)))"
 done
 for y in $n $p $m; do expect_pixel "$shot" $((w / 2)) "$y" "$separator" "separator row"; done
 expect_pixel "$shot" $((w / 2)) 0 "$bg" "top border"
