@@ -17,7 +17,7 @@ namespace {
 // Pens are narrower than this; their pieces are cut to the clip widened by it.
 constexpr double kStrokeMargin = 32.0;
 // Rows of a piece taken over the same columns.
-constexpr int32_t kStrokeBand = 4;
+constexpr int32_t kStrokeBand = 8;
 
 // Floor and ceiling of a value well within the int32_t range, without branches.
 int32_t FloorOf(float v) {
@@ -81,7 +81,13 @@ void CoverageRaster::AddStroke(std::span<const PointD> line, double width) {
     }
     // A piece cut short ends where nothing it covers shows.
     const bool last = i + 2 == line.size();
-    if (!ClipSegment(x0, y0, x1, y1, -margin, -margin, right, bottom)) continue;
+    const auto inside = [&](double x, double y) {
+      return x >= -margin && x <= right && y >= -margin && y <= bottom;
+    };
+    if (!(inside(x0, y0) && inside(x1, y1)) &&
+        !ClipSegment(x0, y0, x1, y1, -margin, -margin, right, bottom)) {
+      continue;
+    }
     StrokeSegment(plane, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                   static_cast<float>(y1), static_cast<float>(reach), last);
   }
