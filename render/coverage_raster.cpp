@@ -56,40 +56,50 @@ inline void AccumulateInColumn(const Cells& to, int32_t column, float xTop, floa
 void CoverageRaster::Reset(PixelRect clip) {
   // Cells and marks are cleared as they are resolved; figures that never were leave none.
   for (int32_t row = m_firstRow; row < m_endRow; ++row) {
-    for (std::vector<float>& plane : m_planes) {
+    for (std::vector<float>* plane : {&m_fill, &m_stroke}) {
       // A plane that the figures did not use may be smaller, and is clear.
-      if (plane.size() < static_cast<size_t>(m_endRow) * m_stride) continue;
-      std::fill_n(&plane[static_cast<size_t>(row) * m_stride], m_stride, 0.0f);
+      if (plane->size() < static_cast<size_t>(m_endRow) * m_stride) continue;
+      std::fill_n(&(*plane)[static_cast<size_t>(row) * m_stride], m_stride, 0.0f);
     }
     std::fill_n(&m_marks[static_cast<size_t>(row) * m_markStride], m_markStride, uint8_t{0});
   }
   clip.width = std::max(clip.width, 0);
   clip.height = std::max(clip.height, 0);
   m_clip = clip;
-  m_stride = RoundUp(clip.width + 2, kGroupCells);
+  m_stride = RoundUp(clip.width + 3, kGroupCells);
   m_markStride = RoundUp(m_stride / kGroupCells, kMarkChunk);
   const size_t marks = static_cast<size_t>(m_markStride) * static_cast<size_t>(clip.height);
   if (m_marks.size() < marks) m_marks.resize(marks, 0);
-  m_overUsed = false;
+  m_stroked = false;
   m_firstRow = clip.height;
   m_endRow = 0;
 }
 
-float* CoverageRaster::Plane(Figure figure) {
-  std::vector<float>& plane = m_planes[static_cast<size_t>(figure)];
-  const size_t cells = static_cast<size_t>(m_stride) * static_cast<size_t>(m_clip.height);
+namespace {
+
+float* Sized(std::vector<float>& plane, size_t cells) {
   if (plane.size() < cells) plane.resize(cells, 0.0f);
-  if (figure == Figure::Over) m_overUsed = true;
   return plane.data();
 }
 
-void CoverageRaster::AddLine(double x0, double y0, double x1, double y1, Figure figure) {
-  AddClippedLine(Plane(figure), x0 - m_clip.x, y0 - m_clip.y, x1 - m_clip.x, y1 - m_clip.y);
+}  // namespace
+
+float* CoverageRaster::FillPlane() {
+  return Sized(m_fill, static_cast<size_t>(m_stride) * static_cast<size_t>(m_clip.height));
 }
 
-void CoverageRaster::AddPolygon(std::span<const PointD> polygon, Figure figure) {
+float* CoverageRaster::StrokePlane() {
+  m_stroked = true;
+  return Sized(m_stroke, static_cast<size_t>(m_stride) * static_cast<size_t>(m_clip.height));
+}
+
+void CoverageRaster::AddLine(double x0, double y0, double x1, double y1) {
+  AddClippedLine(FillPlane(), x0 - m_clip.x, y0 - m_clip.y, x1 - m_clip.x, y1 - m_clip.y);
+}
+
+void CoverageRaster::AddPolygon(std::span<const PointD> polygon) {
   if (polygon.size() < 3) return;
-  float* plane = Plane(figure);
+  float* plane = FillPlane();
   const double w = m_clip.width;
   const double h = m_clip.height;
   const auto inside = [&](double x, double y) { return x >= 0 && x <= w && y >= 0 && y <= h; };

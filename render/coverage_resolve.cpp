@@ -1,7 +1,8 @@
 // The running sums of the accumulated cells, row by row, turned into coverage and blended. Only the
-// groups of cells that an edge reached are summed, four at a time; between them the coverage is
-// the one the row has reached, so those stretches are skipped when it is zero and blended at one
-// alpha otherwise. Both figures are summed side by side and blended with one alpha per pixel.
+// groups of cells that an edge or the stroke reached are visited, four at a time; between them the
+// fill's coverage is the one the row has reached and the stroke is absent, so those stretches are
+// skipped when it is zero and blended at one alpha otherwise. The fill and the stroke are taken
+// side by side and blended with one alpha per pixel.
 
 #include <algorithm>
 #include <bit>
@@ -54,6 +55,13 @@ Quad FoldGroup(Quad acc, FillRule rule) {
   return _mm_min_ps(f, _mm_sub_ps(_mm_add_ps(one, one), f));
 }
 
+// The stroke's coverage of four pixels; the cells are cleared.
+Quad TakeGroup(float* cells) {
+  const Quad v = _mm_loadu_ps(cells);
+  _mm_storeu_ps(cells, _mm_setzero_ps());
+  return v;
+}
+
 // The marks of sixteen groups that are set, as bits; the marks are cleared.
 uint32_t TakeMarks(uint8_t* marks) {
   const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks));
@@ -94,6 +102,15 @@ Quad FoldGroup(Quad acc, FillRule rule) {
   return acc;
 }
 
+Quad TakeGroup(float* cells) {
+  Quad v;
+  for (int i = 0; i < 4; ++i) {
+    v.v[i] = cells[i];
+    cells[i] = 0.0f;
+  }
+  return v;
+}
+
 uint32_t TakeMarks(uint8_t* marks) {
   uint32_t bits = 0;
   for (int i = 0; i < 16; ++i) {
@@ -105,19 +122,19 @@ uint32_t TakeMarks(uint8_t* marks) {
 
 #endif
 
-// Colour over the pixels of one row at a time, at the alpha of the under figure's coverage and,
-// with kOver, the over figure's layered on it.
-template <bool kOver>
+// Colour over the pixels of one row at a time, at the alpha of the fill's coverage and, with
+// kStroke, the stroke's layered on it.
+template <bool kStroke>
 class BlendSink {
  public:
-  BlendSink(PixelBuffer target, const PixelRect& clip, Rgb colour, CoveragePaint under,
-            CoveragePaint over)
+  BlendSink(PixelBuffer target, const PixelRect& clip, Rgb colour, uint8_t fillAlpha,
+            uint8_t strokeAlpha)
       : m_origin(target.pixels + static_cast<ptrdiff_t>(clip.y) * target.width + clip.x),
         m_stride(target.width),
         m_colour((uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b),
-        m_under(static_cast<float>(under.alpha)),
-        m_over(static_cast<float>(over.alpha)),
-        m_overShare(static_cast<float>(over.alpha) / 255.0f) {}
+        m_under(static_cast<float>(fillAlpha)),
+        m_over(static_cast<float>(strokeAlpha)),
+        m_overShare(static_cast<float>(strokeAlpha) / 255.0f) {}
 
   void BeginRow(int32_t row) { m_row = m_origin + static_cast<ptrdiff_t>(row) * m_stride; }
 
@@ -173,17 +190,17 @@ class BlendSink {
   }
 
  private:
-  // The under alpha a, and with the over alpha b on top a (1 - b / 255) + b, rounded; the same
-  // arithmetic for one pixel and for four.
+  // The fill's alpha a, and with the stroke's alpha b on top a (1 - b / 255) + b, rounded; the
+  // same arithmetic for one pixel and for four.
   uint32_t Alpha(float under, float over) const {
     float a = m_under * under;
-    if constexpr (kOver) a = a * (1.0f - m_overShare * over) + m_over * over;
+    if constexpr (kStroke) a = a * (1.0f - m_overShare * over) + m_over * over;
     return static_cast<uint32_t>(static_cast<int32_t>(a + 0.5f));
   }
 #if defined(__SSE2__)
   __m128i Alphas(Quad under, Quad over) const {
     __m128 a = _mm_mul_ps(_mm_set1_ps(m_under), under);
-    if constexpr (kOver) {
+    if constexpr (kStroke) {
       const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(m_overShare), over));
       a = _mm_add_ps(_mm_mul_ps(a, keep), _mm_mul_ps(_mm_set1_ps(m_over), over));
     }
@@ -200,58 +217,63 @@ class BlendSink {
   uint32_t* m_row = nullptr;
 };
 
-// The under figure's coverage as it is.
+// The fill's and the stroke's coverage as they are.
 class CoverageSink {
  public:
-  CoverageSink(std::span<float> out, int32_t width) : m_out(out), m_width(width) {}
+  CoverageSink(std::span<float> fill, std::span<float> stroke, int32_t width)
+      : m_fill(fill), m_stroke(stroke), m_width(width) {}
 
-  void BeginRow(int32_t row) { m_row = &m_out[static_cast<size_t>(row) * m_width]; }
-  void Group(int32_t x, Quad under, Quad over) { Partial(x, under, over, 4); }
-  void Partial(int32_t x, Quad under, Quad, int32_t count) {
-    float c[4];
-#if defined(__SSE2__)
-    _mm_storeu_ps(c, under);
-#else
-    std::copy(under.v, under.v + 4, c);
-#endif
-    std::copy(c, c + count, m_row + x);
+  void BeginRow(int32_t row) { m_offset = static_cast<size_t>(row) * m_width; }
+  void Group(int32_t x, Quad fill, Quad stroke) { Partial(x, fill, stroke, 4); }
+  void Partial(int32_t x, Quad fill, Quad stroke, int32_t count) {
+    Put(m_fill, x, fill, count);
+    if (!m_stroke.empty()) Put(m_stroke, x, stroke, count);
   }
-  void Run(int32_t x0, int32_t x1, float under, float) {
-    std::fill(m_row + x0, m_row + x1, under);
+  void Run(int32_t x0, int32_t x1, float fill, float) {
+    std::fill(&m_fill[m_offset + x0], &m_fill[m_offset + x1], fill);
   }
 
  private:
-  std::span<float> m_out;
+  void Put(std::span<float> out, int32_t x, Quad q, int32_t count) const {
+    float c[4];
+#if defined(__SSE2__)
+    _mm_storeu_ps(c, q);
+#else
+    std::copy(q.v, q.v + 4, c);
+#endif
+    std::copy(c, c + count, &out[m_offset + x]);
+  }
+
+  std::span<float> m_fill;
+  std::span<float> m_stroke;
   int32_t m_width;
-  float* m_row = nullptr;
+  size_t m_offset = 0;
 };
 
 }  // namespace
 
-template <bool kOver, class Sink>
-void CoverageRaster::Resolve(FillRule underRule, FillRule overRule, Sink& sink) {
+template <bool kStroke, class Sink>
+void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
   const int32_t width = m_clip.width;
   const int32_t shownGroups = width >> kGroupShift;  // groups whose four pixels all show
-  float* const underPlane = Plane(Figure::Under);
-  float* const overPlane = kOver ? m_planes[static_cast<size_t>(Figure::Over)].data() : nullptr;
+  float* const fillPlane = FillPlane();
+  float* const strokePlane = kStroke ? m_stroke.data() : nullptr;
   for (int32_t row = m_firstRow; row < m_endRow; ++row) {
     const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * m_stride;
-    float* const under = underPlane + offset;
-    float* const over = kOver ? overPlane + offset : nullptr;
+    float* const fill = fillPlane + offset;
+    float* const stroke = kStroke ? strokePlane + offset : nullptr;
     uint8_t* const marks = &m_marks[static_cast<size_t>(row) * m_markStride];
     sink.BeginRow(row);
-    Quad underSum = Zero();
-    Quad overSum = Zero();
-    // Pixels from x0 to x1 at the sums reached so far.
+    Quad fillSum = Zero();
+    // Pixels from x0 to x1 at the fill's sum reached so far, where no stroke is.
     const auto run = [&](int32_t x0, int32_t x1) {
       x1 = std::min(x1, width);
       if (x0 >= x1) return;
-      sink.Run(x0, x1, Fold(Last(underSum), underRule),
-               kOver ? Fold(Last(overSum), overRule) : 0.0f);
+      sink.Run(x0, x1, Fold(Last(fillSum), rule), 0.0f);
     };
     const auto group = [&](int32_t x) {
-      const Quad u = FoldGroup(SumGroup(under + x, underSum), underRule);
-      return std::pair{u, kOver ? FoldGroup(SumGroup(over + x, overSum), overRule) : Zero()};
+      const Quad f = FoldGroup(SumGroup(fill + x, fillSum), rule);
+      return std::pair{f, kStroke ? TakeGroup(stroke + x) : Zero()};
     };
     int32_t done = 0;  // groups before this one are resolved
     for (int32_t chunk = 0; chunk < m_markStride; chunk += kMarkChunk) {
@@ -266,13 +288,13 @@ void CoverageRaster::Resolve(FillRule underRule, FillRule overRule, Sink& sink) 
         if (first > done) run(done << kGroupShift, first << kGroupShift);
         int32_t g = first;
         for (const int32_t shown = std::min(end, shownGroups); g < shown; ++g) {
-          const auto [u, o] = group(g << kGroupShift);
-          sink.Group(g << kGroupShift, u, o);
+          const auto [f, s] = group(g << kGroupShift);
+          sink.Group(g << kGroupShift, f, s);
         }
         for (; g < end; ++g) {  // at the clip's right side: partly shown or not at all
           const int32_t x = g << kGroupShift;
-          const auto [u, o] = group(x);
-          if (x < width) sink.Partial(x, u, o, width - x);
+          const auto [f, s] = group(x);
+          if (x < width) sink.Partial(x, f, s, width - x);
         }
         done = end;
       }
@@ -284,26 +306,33 @@ void CoverageRaster::Resolve(FillRule underRule, FillRule overRule, Sink& sink) 
 }
 
 void CoverageRaster::BlendInto(PixelBuffer target, Rgb colour, uint8_t alpha, FillRule rule) {
-  BlendInto(target, colour, {alpha, rule}, {0, FillRule::NonZero});
-}
-
-void CoverageRaster::BlendInto(PixelBuffer target, Rgb colour, CoveragePaint under,
-                               CoveragePaint over) {
-  if (m_overUsed) {
-    BlendSink<true> sink(target, m_clip, colour, under, over);
-    Resolve<true>(under.rule, over.rule, sink);
+  BlendSink<false> sink(target, m_clip, colour, alpha, 0);
+  if (m_stroked) {
+    Resolve<true>(rule, sink);
   } else {
-    BlendSink<false> sink(target, m_clip, colour, under, over);
-    Resolve<false>(under.rule, over.rule, sink);
+    Resolve<false>(rule, sink);
   }
 }
 
-void CoverageRaster::ResolveCoverage(FillRule rule, std::span<float> out) {
-  std::fill(out.begin(), out.end(), 0.0f);
-  CoverageSink sink(out, m_clip.width);
-  if (m_overUsed) {
-    Resolve<true>(rule, FillRule::NonZero, sink);
+void CoverageRaster::BlendInto(PixelBuffer target, Rgb colour, CoveragePaint fill,
+                               uint8_t strokeAlpha) {
+  if (m_stroked) {
+    BlendSink<true> sink(target, m_clip, colour, fill.alpha, strokeAlpha);
+    Resolve<true>(fill.rule, sink);
   } else {
-    Resolve<false>(rule, FillRule::NonZero, sink);
+    BlendSink<false> sink(target, m_clip, colour, fill.alpha, strokeAlpha);
+    Resolve<false>(fill.rule, sink);
+  }
+}
+
+void CoverageRaster::ResolveCoverage(FillRule rule, std::span<float> fill,
+                                     std::span<float> stroke) {
+  std::fill(fill.begin(), fill.end(), 0.0f);
+  std::fill(stroke.begin(), stroke.end(), 0.0f);
+  CoverageSink sink(fill, stroke, m_clip.width);
+  if (m_stroked) {
+    Resolve<true>(rule, sink);
+  } else {
+    Resolve<false>(rule, sink);
   }
 }

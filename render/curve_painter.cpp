@@ -2,13 +2,11 @@
 
 #include <span>
 
-#include "render/curve_stroke.h"
-
 namespace {
 
-// How far outside the clip a segment of the outline can still reach into it: half the pen and
-// the longest mitre.
-constexpr double kOutlineReach = kOutlineWidth * 0.5 * kMiterLimit + 1.0;
+// How far outside the clip a piece of the outline can still cover a pixel in it: half the pen,
+// its half-pixel ramp and a pixel to spare.
+constexpr double kOutlineReach = kOutlineWidth * 0.5 + 0.5 + 1.0;
 
 }  // namespace
 
@@ -25,7 +23,7 @@ void CurvePainter::Draw(const DrawOp& op, PixelRect clip, PixelBuffer target) {
 
   // The fill closes the figure from its last point straight back to its first.
   m_raster.Reset(clip);
-  m_raster.AddPolygon(m_line, Figure::Under);
+  m_raster.AddPolygon(m_line);
   const CoveragePaint fill{op.fillAlpha, FillRule::EvenOdd};
   if (!outlined) {
     m_raster.BlendInto(target, op.colour, fill.alpha, fill.rule);
@@ -33,7 +31,6 @@ void CurvePainter::Draw(const DrawOp& op, PixelRect clip, PixelBuffer target) {
   }
   // The outline follows the open figure from the first outlined point on: no closing line. It
   // lies over the fill, and both are blended in one pass.
-  m_stroker.Build(std::span(m_line).subspan(outlineStart), kOutlineWidth, m_outline);
-  m_raster.AddPolygon(m_outline, Figure::Over);
-  m_raster.BlendInto(target, op.colour, fill, {255, FillRule::NonZero});
+  m_raster.AddStroke(std::span(m_line).subspan(outlineStart), kOutlineWidth);
+  m_raster.BlendInto(target, op.colour, fill, 255);
 }

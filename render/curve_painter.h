@@ -1,14 +1,14 @@
 #pragma once
 // Draws the curves of a frame straight into 32-bit pixels: the filled figure with the fill alpha
-// under the even-odd rule, and in the outlined set the 2-pixel outline opaque on top, both with
-// exact anti-aliased coverage. Only what lies inside the clip is drawn.
+// under the even-odd rule with exact anti-aliased coverage, and in the outlined set the 2-pixel
+// outline opaque on top, anti-aliased by the distance from each pixel's centre to the line. Only
+// what lies inside the clip is drawn.
 
 #include <vector>
 
 #include "render/coverage_raster.h"
 #include "render/curve_flatten.h"
 #include "render/curve_geometry.h"
-#include "render/curve_stroke.h"
 #include "render/draw_list.h"
 
 constexpr double kOutlineWidth = 2.0;
@@ -21,7 +21,5 @@ class CurvePainter {
  private:
   CurvePath m_path;
   std::vector<PointD> m_line;
-  std::vector<PointD> m_outline;
-  Stroker m_stroker;
   CoverageRaster m_raster;
 };

@@ -1,5 +1,5 @@
-// Exact coverage: areas, half-covered edges, clipping, the outline's width and the blending of
-// coverage with the fill alpha.
+// Exact coverage of filled figures (areas, half-covered edges, clipping), the pen's coverage
+// along a line, and the blending of both with their alphas.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,20 @@
 #include <vector>
 
 #include "render/coverage_raster.h"
-#include "render/curve_stroke.h"
 #include "render/strip_palette.h"
 #include "render_test_support.h"
 
 namespace {
 
 constexpr float kExact = 1e-4f;
+
+double DistanceToSegment(PointD p, PointD a, PointD b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double t =
+      len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
 
 // Coverage of a figure over a 40 x 30 clip at (100, 200).
 class CoverageTest : public testing::Test {
@@ -31,10 +38,11 @@ class CoverageTest : public testing::Test {
   // The 2-pixel pen along line, alone, resolved.
   void Stroke(const std::vector<PointD>& line) {
     SetUp();
-    std::vector<PointD> polygon;
-    Stroker().Build(line, 2.0, polygon);
-    m_raster.AddPolygon(polygon);
-    Resolve();
+    m_raster.AddStroke(line, 2.0);
+    std::vector<float> fill(kClip.width * kClip.height, -1.0f);
+    m_coverage.assign(kClip.width * kClip.height, -1.0f);
+    m_raster.ResolveCoverage(FillRule::NonZero, fill, m_coverage);
+    for (const float f : fill) ASSERT_EQ(f, 0.0f);
   }
   void Resolve(FillRule rule = FillRule::NonZero) {
     m_coverage.assign(kClip.width * kClip.height, -1.0f);
@@ -142,29 +150,65 @@ TEST_F(CoverageTest, EvenOddLeavesAHoleWhereNonZeroFillsIt) {
   }
 }
 
-// The pen is 2 pixels wide across the line whatever its direction; its ends are flat.
+// Share of pixel (x, y) within distance r of the segment a b (a band with round ends), from
+// 64 x 64 points spread over the pixel.
+double BandShare(int x, int y, PointD a, PointD b, double r) {
+  if (DistanceToSegment({x + 0.5, y + 0.5}, a, b) > r + 0.7072) return 0.0;
+  int inside = 0;
+  for (int i = 0; i < 64; ++i) {
+    for (int j = 0; j < 64; ++j) {
+      if (DistanceToSegment({x + (i + 0.5) / 64, y + (j + 0.5) / 64}, a, b) <= r) ++inside;
+    }
+  }
+  return inside / 4096.0;
+}
+
+// Across a straight line the pen covers exactly the 2-pixel band where the line runs along the
+// rows or the columns, and stays within a twentieth of a pixel of the band's exact share
+// elsewhere: a linear ramp over the pixel's distance instead of the pixel's overlap with the
+// band's edge, which differ most (0.044) at 45 degrees. A column of a steep line, or a row of a
+// flat one, away from the ends, covers as much as the band's section.
 TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
-  const std::vector<PointD> onBoundary{{105, 215}, {135, 215}};
-  const std::vector<PointD> throughCentre{{105, 215.5}, {135, 215.5}};
-  const std::vector<PointD> vertical{{120, 205}, {120, 225}};
   const struct {
     const char* name;
-    std::vector<PointD> line;
-    double area;  // length x 2
-  } areas[] = {
-      {"horizontal on a row boundary", onBoundary, 60},
-      {"horizontal through a row centre", throughCentre, 60},
-      {"vertical", vertical, 40},
-      {"diagonal", {{105, 205}, {125, 225}}, 2 * std::sqrt(800.0)},
-      {"two straight pieces in one line", {{105, 210}, {115, 210}, {130, 210}}, 50},
+    PointD a, b;
+    double tolerance;
+  } rows[] = {
+      {"horizontal on a row boundary", {103, 215}, {137, 215}, kExact},
+      {"horizontal through a row centre", {103, 215.5}, {137, 215.5}, kExact},
+      {"horizontal at a quarter", {103, 215.25}, {137, 215.25}, kExact},
+      {"vertical", {120.25, 195}, {120.25, 235}, kExact},
+      {"diagonal", {95, 195.2}, {135, 235.2}, 0.05},
+      {"steep", {111.3, 190}, {121.1, 240}, 0.05},
+      {"gentle", {90, 207.7}, {150, 219.1}, 0.05},
   };
-  for (const auto& row : areas) {
+  for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    Stroke(row.line);
-    EXPECT_NEAR(Sum(), row.area, 1e-3);
+    Stroke({row.a, row.b});
+    const double dx = row.b.x - row.a.x, dy = row.b.y - row.a.y;
+    const bool steep = std::fabs(dy) > std::fabs(dx);
+    double worst = 0;
+    for (int y = kClip.y + 3; y < kClip.y + kClip.height - 3; ++y) {
+      for (int x = kClip.x + 3; x < kClip.x + kClip.width - 3; ++x) {
+        worst = std::max(worst, std::fabs(At(x, y) - BandShare(x, y, row.a, row.b, 1.0)));
+      }
+    }
+    EXPECT_LE(worst, row.tolerance + 1.0 / 4096);
+    // The band's section along a column is 2 / cos, along a row 2 / sin.
+    const double section = 2.0 * std::hypot(dx, dy) / (steep ? std::fabs(dy) : std::fabs(dx));
+    for (int k = 12; k < 28; k += 5) {
+      double sum = 0;
+      for (int j = 0; j < kClip.height && j < kClip.width; ++j) {
+        sum += steep ? At(kClip.x + j, kClip.y + k) : At(kClip.x + k, kClip.y + j);
+      }
+      EXPECT_NEAR(sum, section, row.tolerance == kExact ? 1e-4 : 0.02 * section) << k;
+    }
   }
   // On a row boundary the pen covers the rows above and below in full; through a row centre it
   // covers that row and halves of its neighbours; a vertical pen covers two columns.
+  const std::vector<PointD> onBoundary{{105, 215}, {135, 215}};
+  const std::vector<PointD> throughCentre{{105, 215.5}, {135, 215.5}};
+  const std::vector<PointD> vertical{{120, 205}, {120, 225}};
   const struct {
     const char* name;
     const std::vector<PointD>& line;
@@ -189,14 +233,34 @@ TEST_F(CoverageTest, TheOutlineIsTwoPixelsWide) {
   }
 }
 
-// A gentle bend: the mitred outside and the cut inside make exactly the pen's area, length x 2.
-TEST_F(CoverageTest, ABentOutlineHasNoGapAndNoDoubleCount) {
-  Stroke({{105, 220}, {120, 215}, {135, 214}});
-  const double lengths = std::hypot(15.0, 5.0) + std::hypot(15.0, 1.0);
-  // Two flat-ended pieces overlap inside the bend in a kite of d^2 tan(turn / 2) and leave the
-  // same kite open outside it, which the mitre fills: the union is exactly length x width.
-  EXPECT_NEAR(Sum(), lengths * 2.0, 1e-3);
-  for (const float c : m_coverage) EXPECT_LE(c, 1.0f);
+// Where pieces meet, a pixel takes its distance to the nearer piece, which is its distance to the
+// whole line: no gap outside a bend, no double count inside it, a round join at a sharp turn and
+// round ends. The pieces run through the clip's sides and far beyond them.
+TEST_F(CoverageTest, ABentOutlineCoversByTheDistanceToTheWholeLine) {
+  const struct {
+    const char* name;
+    std::vector<PointD> line;
+  } rows[] = {
+      {"gentle bend", {{105, 220}, {120, 215}, {135, 214}}},
+      {"sharp peak", {{110, 228}, {115.3, 203.5}, {119, 228}}},
+      {"zigzag across the clip's sides",
+       {{90, 210}, {104.5, 225}, {108, 199}, {127.7, 231}, {139.2, 205}, {160, 222}}},
+      {"from far above and off to the right", {{121.5, -2e9}, {122.2, 212.6}, {3e9, 214}}},
+      {"repeated points", {{102, 204}, {102, 204}, {118, 221}, {118, 221}, {131, 207}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Stroke(row.line);
+    for (int y = kClip.y; y < kClip.y + kClip.height; ++y) {
+      for (int x = kClip.x; x < kClip.x + kClip.width; ++x) {
+        double d = 1e300;
+        for (size_t i = 0; i + 1 < row.line.size(); ++i) {
+          d = std::min(d, DistanceToSegment({x + 0.5, y + 0.5}, row.line[i], row.line[i + 1]));
+        }
+        ASSERT_NEAR(At(x, y), std::clamp(1.5 - d, 0.0, 1.0), 1e-4) << x << "," << y;
+      }
+    }
+  }
 }
 
 Rgb Blended(Rgb fill, int alpha, Rgb background) {
@@ -248,21 +312,20 @@ TEST(CoverageBlend, FullCoverageAtFullAlphaIsTheColour) {
 // The outline over the fill in one pass gives what blending the fill and then the outline gives:
 // the same pixel where at most one of them partly covers it, and within the second rounding (one
 // step) where both do. The clip's width is no multiple of four, so the last pixels are a group of
-// their own.
-TEST(CoverageBlend, TheOverFigureLiesOnTheUnderOneInOnePass) {
+// their own, and the stroke runs out through its right side.
+TEST(CoverageBlend, TheStrokeLiesOnTheFillInOnePass) {
   constexpr PixelRect kClip{3, 1, 18, 9};
   const std::vector<PointD> under{{4, 2}, {13.5, 2}, {13.5, 7.5}, {4, 7.5}};
-  const std::vector<PointD> over{{9.25, 1.5}, {20.5, 4.4}, {20.5, 5.75}, {9.25, 4.75}};
-  const auto coverage = [&](const std::vector<PointD>& figure, FillRule rule) {
+  const std::vector<PointD> over{{9.25, 1.5}, {14.2, 4.4}, {26.5, 6.75}};
+  std::vector<float> underCoverage(kClip.width * kClip.height);
+  std::vector<float> overCoverage(kClip.width * kClip.height);
+  {
     CoverageRaster raster;
     raster.Reset(kClip);
-    raster.AddPolygon(figure);
-    std::vector<float> out(kClip.width * kClip.height);
-    raster.ResolveCoverage(rule, out);
-    return out;
-  };
-  const std::vector<float> underCoverage = coverage(under, FillRule::EvenOdd);
-  const std::vector<float> overCoverage = coverage(over, FillRule::NonZero);
+    raster.AddPolygon(under);
+    raster.AddStroke(over, 2.0);
+    raster.ResolveCoverage(FillRule::EvenOdd, underCoverage, overCoverage);
+  }
   for (const StripPalette* palette : {&kLightPalette, &kDarkPalette}) {
     SCOPED_TRACE(Hex(palette->background));
     const Rgb colour = palette->processor;
@@ -270,16 +333,15 @@ TEST(CoverageBlend, TheOverFigureLiesOnTheUnderOneInOnePass) {
     std::vector<uint32_t> twice = once;
     CoverageRaster raster;
     raster.Reset(kClip);
-    raster.AddPolygon(under, Figure::Under);
-    raster.AddPolygon(over, Figure::Over);
-    raster.BlendInto({once.data(), 24, 12}, colour, {palette->fillAlpha, FillRule::EvenOdd},
-                     {255, FillRule::NonZero});
+    raster.AddPolygon(under);
+    raster.AddStroke(over, 2.0);
+    raster.BlendInto({once.data(), 24, 12}, colour, {palette->fillAlpha, FillRule::EvenOdd}, 255);
     raster.Reset(kClip);
     raster.AddPolygon(under);
     raster.BlendInto({twice.data(), 24, 12}, colour, palette->fillAlpha, FillRule::EvenOdd);
     raster.Reset(kClip);
-    raster.AddPolygon(over);
-    raster.BlendInto({twice.data(), 24, 12}, colour, 255, FillRule::NonZero);
+    raster.AddStroke(over, 2.0);
+    raster.BlendInto({twice.data(), 24, 12}, colour, {0, FillRule::NonZero}, 255);
 
     int bothPartly = 0;
     for (int y = 0; y < 12; ++y) {
@@ -315,8 +377,8 @@ TEST(CoverageBlend, AResetDropsFiguresThatWereNotBlended) {
   std::vector<uint32_t> pixels(40 * 20, 0);
   CoverageRaster raster;
   raster.Reset({0, 0, 40, 20});
-  raster.AddPolygon(std::vector<PointD>{{2, 2}, {38, 2}, {38, 18}, {2, 18}}, Figure::Under);
-  raster.AddPolygon(std::vector<PointD>{{3, 5}, {30, 6}, {30, 9}}, Figure::Over);
+  raster.AddPolygon(std::vector<PointD>{{2, 2}, {38, 2}, {38, 18}, {2, 18}});
+  raster.AddStroke(std::vector<PointD>{{3, 5}, {30, 6}, {30, 9}}, 2.0);
   raster.Reset({0, 0, 40, 20});
   raster.AddPolygon(std::vector<PointD>{{2.5, 5}, {6, 5}, {6, 7}, {2.5, 7}});
   raster.BlendInto({pixels.data(), 40, 20}, {255, 255, 255}, 255, FillRule::NonZero);
