@@ -33,8 +33,13 @@ start_app
 driver startup 30000 >/dev/null || fail "the strip did not appear"
 driver resize 400 150 >/dev/null || fail "resizing the strip"
 xdotool mousemove 900 900
-# A dozen sampling passes, so that the curves have something to show.
-sleep 12
+# A dozen sampling passes, so that the curves have something to show: where the machine reaches
+# Debian's archive, downloads at a changing rate give the network band some traffic to draw (the
+# processor reading under Wine is a fixed figure, and Wine has no disk counters).
+for rate in 400k 150k 600k 250k 800k 100k 500k 300k 700k 200k 450k 350k; do
+  curl -s -o /dev/null --max-time 1 --limit-rate "$rate" \
+    http://deb.debian.org/debian/dists/bookworm/main/Contents-amd64.gz || true
+done
 capture_strip "$out/strip-dark.png"
 echo "wrote $out/strip-dark.png"
 
@@ -50,6 +55,7 @@ shot=$(mktemp --suffix=.png)
 capture_strip "$shot"
 bg=$(pixel "$shot" 200 1)
 [ "$bg" = "233,248,250" ] || { rm -f "$shot"; fail "choosing Light Mode left the strip at $bg"; }
+chmod 644 "$shot"
 mv "$shot" "$out/strip-light.png"
 echo "wrote $out/strip-light.png"
 
