@@ -140,14 +140,19 @@ int PrintModes(HWND strip) {
 
 bool StoreSetting(const wchar_t* name, DWORD type, const std::string& bytes) {
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
+  if (const LSTATUS status = ::RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0,
+                                               KEY_ALL_ACCESS, nullptr, &key, nullptr);
+      status != ERROR_SUCCESS) {
+    std::fprintf(stderr, "creating the settings key: error %ld\n", static_cast<long>(status));
     return false;
   }
   const LSTATUS status =
       ::RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                        static_cast<DWORD>(bytes.size()));
   ::RegCloseKey(key);
+  if (status != ERROR_SUCCESS) {
+    std::fprintf(stderr, "storing a settings value: error %ld\n", static_cast<long>(status));
+  }
   return status == ERROR_SUCCESS;
 }
 
@@ -164,7 +169,7 @@ int SetRawSetting(const char* name, const std::string& type, const char* hex) {
   }
   const std::wstring wideName(name, name + std::strlen(name));
   if (regType == REG_NONE || !StoreSetting(wideName.c_str(), regType, bytes)) {
-    std::printf("FAILED: cannot store %s\n", name);
+    std::fprintf(stderr, "FAILED: cannot store %s\n", name);
     return 1;
   }
   return 0;
@@ -423,10 +428,10 @@ int Soak(HWND strip, int frames, int first) {
       Send(strip, WM_MOUSEMOVE, 0, MAKELPARAM(x, 20));
     }
     if (i % 50 == 25) Send(strip, WM_MOUSELEAVE, 0, 0);
-    if (i % 100 == 10) Send(strip, WM_COMMAND, kCommands[0], 0);                 // light / dark
-    if (i % 150 == 20) Send(strip, WM_COMMAND, kCommands[6], 0);                 // restart line
+    if (i % 100 == 10) Send(strip, WM_COMMAND, kCommands[0], 0);                  // light / dark
+    if (i % 150 == 20) Send(strip, WM_COMMAND, kCommands[6], 0);                  // restart line
     if (i % 250 == 40) Send(strip, WM_COMMAND, kCommands[1 + (i / 250) % 4], 0);  // transparency
-    if (i % 300 == 50) Send(strip, WM_COMMAND, kCommands[5], 0);                 // click-through
+    if (i % 300 == 50) Send(strip, WM_COMMAND, kCommands[5], 0);                  // click-through
     if (i % 200 == 30) {
       const SIZE size = kSizes[(i / 200) % std::size(kSizes)];
       ::SetWindowPos(strip, nullptr, 50, 50, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);

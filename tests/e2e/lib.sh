@@ -1,11 +1,19 @@
 # Helpers for the end-to-end scripts. Sourced with VANTIC_EXE and VANTIC_DRIVER set.
 set -euo pipefail
+# A command that ends a script through set -e says which one it was, since its own output may have
+# gone to /dev/null.
+trap 'failed_status=$?; echo "FAILED: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (status $failed_status)" >&2' ERR
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 run="$root/tools/wine-run.sh"
 . "$root/tools/own_procs.sh"
 # The prefix that the runner uses for this test run; only its processes are ours.
 prefix=${VANTIC_WINEPREFIX:-$root/build/wine/prefix}
 app_pid=
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# A test begins once the programs of the one before it have ended and the prefix's wineserver with
+# them, so that no program of this test starts while that server is shutting the prefix down.
+WINEPREFIX=$prefix timeout 60 "$wineserver" -w 2>/dev/null || true
 
 driver() { "$run" "$VANTIC_DRIVER" "$@" | tr -d '\r'; }
 

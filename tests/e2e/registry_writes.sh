@@ -6,7 +6,6 @@
 # saved them and ended; a key counts as changed when a value or its time of last change differs.
 . "$(dirname "$0")/lib.sh"
 
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 snapshots=$(mktemp -d)
 trap 'stop_app; clear_settings; rm -rf "$snapshots"' EXIT
 
