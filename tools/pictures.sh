@@ -48,7 +48,7 @@ xdotool mousemove $((mx + mw / 2)) $((my + $(menu_item_y 4)))  # "On Top", selec
 sleep 1
 import -window root -crop "${mw}x${mh}+${mx}+${my}" +repage "$out/menu.png"
 echo "wrote $out/menu.png"
-xdotool mousemove $((mx + mw / 2)) $((my + $(menu_item_y 5))) click 1  # "Light Mode"
+choose_menu_item 5  # "Light Mode"
 driver no-menu 10000 >/dev/null || fail "the menu did not close"
 sleep 1
 shot=$(mktemp --suffix=.png)

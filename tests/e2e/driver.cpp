@@ -6,6 +6,7 @@
 //   driver command <id>                  posts the menu command <id> to the strip, as a menu does
 //   driver boxes <count> <timeout-ms>    reads and dismisses that many start-up message boxes
 //   driver startup <timeout-ms>          dismisses start-up message boxes until the strip is up
+//   driver windows                       the meter's top-level windows: class, visibility, style
 //   driver rect                          the strip's window rectangle: left top width height
 //   driver resize <width> <height>       resizes the strip from outside, keeping its place
 // Settings and window modes:
@@ -74,6 +75,18 @@ BOOL CALLBACK FindWindowOfVantic(HWND hwnd, LPARAM lParam) {
   return FALSE;
 }
 
+BOOL CALLBACK PrintWindowOfVantic(HWND hwnd, LPARAM) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (!IsVanticProcess(pid)) return TRUE;
+  wchar_t className[64] = {};
+  ::GetClassNameW(hwnd, className, 64);
+  std::printf("window %p class %ls %s style 0x%08lx\n", static_cast<void*>(hwnd), className,
+              ::IsWindowVisible(hwnd) ? "visible" : "hidden",
+              static_cast<unsigned long>(::GetWindowLongW(hwnd, GWL_STYLE)));
+  return TRUE;
+}
+
 HWND WaitFor(bool wantBox, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 100) {
     Search search{wantBox, nullptr};
@@ -110,14 +123,15 @@ int CheckStrip(HWND strip) {
   return failures == 0 ? 0 : 1;
 }
 
-// Reads the text of a message box and presses its OK button.
-void DismissBox(HWND box) {
+// Reads the text of a message box and presses its OK button; false when the box stays.
+bool DismissBox(HWND box) {
   wchar_t text[512] = {};
   ::GetDlgItemTextW(box, 0xFFFF, text, 512);  // the box's static text control
   std::printf("box: %ls\n", text);
   std::fflush(stdout);
   ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   for (int i = 0; i < 50 && ::IsWindow(box); ++i) ::Sleep(100);
+  return !::IsWindow(box);
 }
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Brisel\\Vantic";
@@ -468,11 +482,18 @@ int main(int argc, char** argv) {
         std::printf("FAILED: the strip exists before message box %d was dismissed\n", i + 1);
         return 1;
       }
-      DismissBox(box);
+      if (!DismissBox(box)) {
+        std::printf("FAILED: message box %d stayed open after its OK\n", i + 1);
+        return 1;
+      }
     }
     return 0;
   }
 
+  if (command == "windows") {
+    ::EnumWindows(PrintWindowOfVantic, 0);
+    return 0;
+  }
   if (command == "reg-set" && argc > 4) return SetRawSetting(argv[2], argv[3], argv[4]);
   if (command == "settings") return PrintSettings();
   if (command == "chaos" && argc > 2) return SeedChaos(std::strtoull(argv[2], nullptr, 10));

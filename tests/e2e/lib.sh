@@ -106,6 +106,32 @@ open_menu() {
   border=$(((mh - 234) / 2))
 }
 
+# The colour of screen pixel (x, y), as "r,g,b".
+screen_pixel() {
+  local shot colour
+  shot=$(mktemp --suffix=.png)
+  import -window root -crop "1x1+$1+$2" +repage "$shot"
+  colour=$(pixel "$shot" 0 0)
+  rm -f "$shot"
+  echo "$colour"
+}
+
+# Chooses the open menu's item at 0-based position $1 with the real pointer, as a user does: the
+# pointer goes onto the item, and clicks once the menu draws that item selected. That shows that
+# the menu is on the screen and takes the pointer; a click before it lands on whatever lay there.
+choose_menu_item() {
+  local x=$((mx + mw / 2)) y=$((my + $(menu_item_y "$1"))) i
+  for i in $(seq 1 50); do
+    xdotool mousemove $((x + i % 2)) "$y"  # a move of one pixel each time, so that the menu sees it
+    if [ "$(screen_pixel $((mx + border + 2)) "$y")" = "230,230,230" ]; then
+      xdotool click 1
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the menu's item $1 was not drawn selected under the pointer"
+}
+
 # The vertical middle of the open menu's item at 0-based position $1, in menu coordinates: seven
 # text items of 30 pixels and two separators of 12 at 96 DPI.
 menu_item_y() {

@@ -36,7 +36,7 @@ changed_keys() {
 # The settings menu at the pointer; chooses the item at position $1 with a click.
 choose() {
   open_menu
-  xdotool mousemove $((mx + mw / 2)) $((my + $(menu_item_y "$1"))) click 1
+  choose_menu_item "$1"
   driver no-menu 10000 >/dev/null || fail "choosing item $1 did not close the menu"
 }
 

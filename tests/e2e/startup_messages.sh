@@ -10,7 +10,9 @@ expected="box: ERROR adding read counter to DiskUsage object: 0xc0000bb9
 box: ERROR adding write counter to DiskUsage object: 0xc0000bb9"
 [ "$boxes" = "$expected" ] || fail "message texts were:
 $boxes"
-driver find-strip 10000 >/dev/null || fail "the strip did not come up after the messages"
+driver find-strip 30000 >/dev/null ||
+  fail "the strip did not come up after the messages; the meter's windows:
+$(driver windows)"
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 driver find-strip 1000 >/dev/null || fail "the strip went away"

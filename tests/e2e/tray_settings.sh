@@ -47,7 +47,7 @@ done
 expect_pixel "$shot" $((w / 2)) 1 "61,70,80" "the dark strip's border"
 
 open_menu
-xdotool mousemove $((mx + mw / 2)) $((my + $(menu_item_y 5))) click 1  # "Light Mode"
+choose_menu_item 5  # "Light Mode"
 driver no-menu 10000 >/dev/null || fail "choosing Light Mode did not close the menu"
 sleep 1  # a frame tick draws in the other colour set
 capture_strip "$shot"
@@ -65,7 +65,7 @@ for item in 0 2 3 4 5 6 8; do
   fi
 done
 
-xdotool mousemove $((mx + mw / 2)) $((my + $(menu_item_y 8))) click 1  # "Exit"
+choose_menu_item 8  # "Exit"
 wait_app 10
 [ "$app_status" = 0 ] || fail "exit status $app_status, expected 0"
 rm -f "$shot"
