@@ -13,8 +13,9 @@ start_xvfb() {
   while [ "$n" -lt 190 ]; do
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
     # A session of its own: Ctrl-C on the script that started it must not end the display before
-    # that script has closed the programs on it.
-    setsid Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # that script has closed the programs on it. No reset when its last client goes: a reset
+    # refuses the connections that come meanwhile, such as the next program's.
+    setsid Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     VANTIC_XVFB_PID=$!
     for i in $(seq 1 100); do
       if ! kill -0 "$VANTIC_XVFB_PID" 2>/dev/null; then break; fi

@@ -31,6 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 if ! display_alive "${DISPLAY:-}"; then
+  [ -z "${DISPLAY:-}" ] || echo "wine-run: display $DISPLAY does not answer; using one of its own" >&2
   start_xvfb
   xvfb_pid=$VANTIC_XVFB_PID
   DISPLAY=$VANTIC_XVFB_DISPLAY

@@ -53,8 +53,23 @@ stop_app() {
 }
 trap stop_app EXIT
 
+# Whether the program that start_app started still runs, or how it ended.
+app_state() {
+  local status=0
+  if kill -0 "$app_pid" 2>/dev/null; then
+    echo "running"
+  else
+    wait "$app_pid" 2>/dev/null || status=$?
+    echo "ended with status $status"
+  fi
+}
+
 fail() {
   echo "FAILED: $*"
+  if [ -n "$app_pid" ]; then
+    printf 'the meter: '
+    app_state  # not in a subshell, which could not wait for it
+  fi
   exit 1
 }
 

@@ -35,6 +35,7 @@ changed_keys() {
 
 # The settings menu at the pointer; chooses the item at position $1 with a click.
 choose() {
+  echo "choosing item $1"
   open_menu
   choose_menu_item "$1"
   driver no-menu 10000 >/dev/null || fail "choosing item $1 did not close the menu"
