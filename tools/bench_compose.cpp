@@ -13,36 +13,13 @@
 #include "model/meter_core.h"
 #include "tests/support/still_meter.h"
 #include "tools/bench_samples.h"
-#include "render/frame_clock.h"
 #include "render/scale_update.h"
 #include "render/strip_compose.h"
 #include "render/strip_frame.h"
-#include "render/text_measurer.h"
 
 namespace {
 
 size_t g_allocations = 0;
-
-class FixedMeasurer : public TextMeasurer {
- public:
-  int32_t FitSingleLine(const FontSpec&, std::wstring_view text, PixelRect& rect) override {
-    rect.width = 7 * static_cast<int32_t>(text.size());
-    rect.height = 15;
-    return rect.height;
-  }
-};
-
-// A machine up for a day; every sample time formats as a fixed clock time.
-class FixedClock : public FrameClock {
- public:
-  uint64_t TickCount() override { return 86400000; }
-  size_t FormatLocalTime(int64_t, const wchar_t*, std::span<wchar_t> buffer) override {
-    constexpr wchar_t kTime[] = L"12:34:56";
-    if (buffer.size() < std::size(kTime)) return 0;
-    std::copy(std::begin(kTime), std::end(kTime), buffer.begin());
-    return std::size(kTime) - 1;
-  }
-};
 
 }  // namespace
 
@@ -69,8 +46,8 @@ int main() {
   meter.m_rebootText = L"Component Based Servicing / Windows Update";
   meter.m_memText = L"Memory: 7.9 / 15.9 GB, committable 20.1 GB";
   for (int i = 0; i < 256; ++i) PushRandomSample(meter);
-  FixedMeasurer measurer;
-  FixedClock clock;
+  BenchMeasurer measurer;
+  BenchClock clock;
   StripFrame frame;
   std::vector<double> micros;
   micros.reserve(kFrames);

@@ -12,37 +12,20 @@
 #include <vector>
 
 #include "render/curve_painter.h"
-#include "render/frame_clock.h"
 #include "render/scale_update.h"
 #include "render/strip_compose.h"
 #include "render/strip_frame.h"
 #include "render/strip_layout.h"
-#include "render/text_measurer.h"
 #include "tests/support/still_meter.h"
 #include "tools/bench_samples.h"
 
 namespace {
 
-class FixedMeasurer : public TextMeasurer {
- public:
-  int32_t FitSingleLine(const FontSpec&, std::wstring_view text, PixelRect& rect) override {
-    rect.width = 7 * static_cast<int32_t>(text.size());
-    rect.height = 15;
-    return rect.height;
-  }
-};
-
-class FixedClock : public FrameClock {
- public:
-  uint64_t TickCount() override { return 86400000; }
-  size_t FormatLocalTime(int64_t, const wchar_t*, std::span<wchar_t>) override { return 0; }
-};
-
 double CurvesMs(int32_t width, int32_t height, int frames) {
   StillMeter meter(width, height, false);
   for (int i = 0; i < 256; ++i) PushRandomSample(meter);
-  FixedMeasurer measurer;
-  FixedClock clock;
+  BenchMeasurer measurer;
+  BenchClock clock;
   StripFrame frame;
   CurvePainter painter;
   std::vector<uint32_t> pixels(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0x3D4650u);
