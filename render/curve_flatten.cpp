@@ -31,6 +31,27 @@ double PiecesFor(const Cubic& c) {
   return std::ceil(std::sqrt(0.75 * dd / kFlatness));
 }
 
+// Whether the segment may stand as its chord: both control points project onto the chord
+// between its ends and lie within 4/3 of the flatness of its line. Every point of the curve mixes
+// the four points with the control points' weights summing to at most 3/4, so it then lies within
+// the flatness of the chord. A steep segment whose bend runs along its chord is flat after a
+// halving or two, where equal steps of the parameter would take many pieces.
+bool Flat(const Cubic& c) {
+  const double dx = c.p1.x - c.p0.x, dy = c.p1.y - c.p0.y;
+  const double length2 = dx * dx + dy * dy;
+  constexpr double kLimit = kFlatness * 4.0 / 3.0;
+  const auto near = [&](PointD q) {
+    const double qx = q.x - c.p0.x, qy = q.y - c.p0.y;
+    const double along = qx * dx + qy * dy;
+    const double across = qx * dy - qy * dx;
+    return along >= 0.0 && along <= length2 && across * across <= kLimit * kLimit * length2;
+  };
+  return length2 > 0.0 && near(c.c1) && near(c.c2);
+}
+
+// Halvings tried before a segment takes equal steps of its parameter.
+constexpr int kFlatTries = 2;
+
 // A segment that needs more pieces than this is halved first, so that a segment reaching far
 // outside the bounds spends its pieces on the half that can show.
 constexpr double kMaxPieces = 16;
@@ -49,40 +70,35 @@ void Emit(const Cubic& c, double pieces, std::vector<PointD>& line) {
   line.push_back(c.p1);
 }
 
+// The segment into line: as its chord where it cannot show or is flat, else halved a few times
+// and then in equal steps of its parameter.
+void FlattenPart(const Cubic& c, const FlattenBounds& bounds, std::vector<PointD>& line) {
+  if (Outside(c, bounds)) {
+    line.push_back(c.p1);
+    return;
+  }
+  const double pieces = PiecesFor(c);
+  if (pieces <= 1.0 || Flat(c)) {
+    line.push_back(c.p1);
+    return;
+  }
+  if ((pieces > kMaxPieces || c.depth < kFlatTries) && c.depth < kMaxDepth) {
+    // de Casteljau at one half; the first half is taken first.
+    const PointD a = Mid(c.p0, c.c1), b = Mid(c.c1, c.c2), d = Mid(c.c2, c.p1);
+    const PointD ab = Mid(a, b), bd = Mid(b, d);
+    const PointD m = Mid(ab, bd);
+    FlattenPart({c.p0, a, ab, m, c.depth + 1}, bounds, line);
+    FlattenPart({m, bd, d, c.p1, c.depth + 1}, bounds, line);
+    return;
+  }
+  Emit(c, pieces, line);
+}
+
 }  // namespace
 
 void FlattenCubic(PointD p0, PointD c1, PointD c2, PointD p1, const FlattenBounds& bounds,
                   std::vector<PointD>& line) {
-  const Cubic whole{p0, c1, c2, p1, 0};
-  if (Outside(whole, bounds)) {
-    line.push_back(p1);
-    return;
-  }
-  if (const double pieces = PiecesFor(whole); pieces <= kMaxPieces) {
-    Emit(whole, pieces, line);
-    return;
-  }
-  Cubic stack[kMaxDepth + 2];
-  int top = 0;
-  stack[top++] = whole;
-  while (top > 0) {
-    const Cubic c = stack[--top];
-    if (Outside(c, bounds)) {
-      line.push_back(c.p1);
-      continue;
-    }
-    const double pieces = PiecesFor(c);
-    if (pieces > kMaxPieces && c.depth < kMaxDepth) {
-      // de Casteljau at one half; the first half is taken first.
-      const PointD a = Mid(c.p0, c.c1), b = Mid(c.c1, c.c2), d = Mid(c.c2, c.p1);
-      const PointD ab = Mid(a, b), bd = Mid(b, d);
-      const PointD m = Mid(ab, bd);
-      stack[top++] = {m, bd, d, c.p1, c.depth + 1};
-      stack[top++] = {c.p0, a, ab, m, c.depth + 1};
-      continue;
-    }
-    Emit(c, pieces, line);
-  }
+  FlattenPart({p0, c1, c2, p1, 0}, bounds, line);
 }
 
 size_t FlattenChain(std::span<const PointF> beziers, const FlattenBounds& bounds, size_t mark,

@@ -46,7 +46,8 @@ TEST(FlattenCubic, StaysWithinTheFlatnessInsideAndTakesTheChordOutside) {
     PointD p[4];
   } rows[] = {{"steep", {{10, 90}, {11.7, 90}, {13.3, 5}, {15, 5}}},
               {"s-bend", {{10, 50}, {60, -20}, {40, 120}, {90, 50}}},
-              {"reaching far above", {{20, 90}, {21, 90}, {22, -2e9}, {25, -2e9}}}};
+              {"reaching far above", {{20, 90}, {21, 90}, {22, -2e9}, {25, -2e9}}},
+              {"running on past its end along its chord", {{10, 50}, {40, 50}, {0, 50}, {20, 50}}}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<PointD> line{row.p[0]};
