@@ -20,15 +20,27 @@ bool Outside(const Cubic& c, const FlattenBounds& b) {
   return maxX < b.left || minX > b.right || maxY < b.top || minY > b.bottom;
 }
 
-// Pieces for the given flatness: ceil(sqrt(3/4 x the largest second difference / flatness)),
-// which bounds the distance between the curve and its polyline.
-double PiecesFor(const Cubic& c) {
+// The square of the larger second difference of the control points, which bounds how far the
+// curve strays from a polyline of equal parameter steps.
+double Bend2(const Cubic& c) {
   const double ax = c.p0.x - 2 * c.c1.x + c.c2.x;
   const double ay = c.p0.y - 2 * c.c1.y + c.c2.y;
   const double bx = c.c1.x - 2 * c.c2.x + c.p1.x;
   const double by = c.c1.y - 2 * c.c2.y + c.p1.y;
-  const double dd = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
-  return std::ceil(std::sqrt(0.75 * dd / kFlatness));
+  return std::max(ax * ax + ay * ay, bx * bx + by * by);
+}
+
+// Pieces for the given flatness: ceil(sqrt(3/4 x the second difference / flatness)), which
+// bounds the distance between the curve and its polyline.
+double PiecesFor(double bend2) {
+  return std::ceil(std::sqrt(0.75 * std::sqrt(bend2) / kFlatness));
+}
+
+// The same bound against a number of pieces n, without roots: n pieces suffice where 3/4 x the
+// second difference / flatness is at most n^2.
+double BendFor(double n) {
+  const double limit = n * n * kFlatness / 0.75;
+  return limit * limit;
 }
 
 // Whether the segment may stand as its chord: both control points project onto the chord
@@ -77,12 +89,12 @@ void FlattenPart(const Cubic& c, const FlattenBounds& bounds, std::vector<PointD
     line.push_back(c.p1);
     return;
   }
-  const double pieces = PiecesFor(c);
-  if (pieces <= 1.0 || Flat(c)) {
+  const double bend2 = Bend2(c);
+  if (bend2 <= BendFor(1.0) || Flat(c)) {
     line.push_back(c.p1);
     return;
   }
-  if ((pieces > kMaxPieces || c.depth < kFlatTries) && c.depth < kMaxDepth) {
+  if ((bend2 > BendFor(kMaxPieces) || c.depth < kFlatTries) && c.depth < kMaxDepth) {
     // de Casteljau at one half; the first half is taken first.
     const PointD a = Mid(c.p0, c.c1), b = Mid(c.c1, c.c2), d = Mid(c.c2, c.p1);
     const PointD ab = Mid(a, b), bd = Mid(b, d);
@@ -91,7 +103,7 @@ void FlattenPart(const Cubic& c, const FlattenBounds& bounds, std::vector<PointD
     FlattenPart({m, bd, d, c.p1, c.depth + 1}, bounds, line);
     return;
   }
-  Emit(c, pieces, line);
+  Emit(c, PiecesFor(bend2), line);
 }
 
 }  // namespace
