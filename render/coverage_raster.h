@@ -84,7 +84,8 @@ class CoverageRaster {
 
   PixelRect m_clip;
   int32_t m_stride = 0;         // cells per row: the clip width, two for edges at its right side,
-                                // one more for a stroke's last four, rounded up to groups of four
+                                // one more for a stroke's four from its last column, rounded up to
+                                // groups of four
   int32_t m_markStride = 0;     // marks per row: one per group, rounded up to sixteen
   std::vector<float> m_fill;    // the filled figure's cells, summed along the rows
   std::vector<float> m_stroke;  // the stroke's coverage of each pixel as it is

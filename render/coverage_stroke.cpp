@@ -139,8 +139,8 @@ void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, f
   const __m128 four = _mm_set1_ps(4.0f);
 #endif
   // Rows go in bands of a few, each over the columns that the part of the segment within the
-  // band's reach can cover, in whole groups of four: a later piece then reads back exactly the
-  // four cells that an earlier one stored.
+  // band's reach can cover, taken four at a time from the first; each four marks the groups it
+  // reaches.
   for (int32_t bandTop = firstRow; bandTop <= lastRow; bandTop += kStrokeBand) {
     const int32_t bandLast = std::min(bandTop + kStrokeBand - 1, lastRow);
     float xLow = xMin;
@@ -157,28 +157,34 @@ void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, f
     const int32_t first = std::max(FloorOf(xLow - reach - 0.5f) + 1, 0);
     const int32_t last = std::min(CeilOf(xHigh + reach - 0.5f) - 1, m_clip.width - 1);
     if (first > last) continue;
-    const int32_t g0 = first >> kGroupShift;
-    const int32_t g1 = last >> kGroupShift;
     float* cells = plane + static_cast<ptrdiff_t>(bandTop) * m_stride;
     uint8_t* marks = &m_marks[static_cast<size_t>(bandTop) * m_markStride];
-    for (int32_t row = bandTop; row <= bandLast; ++row, cells += m_stride, marks += m_markStride) {
-      const float qy = static_cast<float>(row) + 0.5f - ay;
+    const float qyTop = static_cast<float>(bandTop) + 0.5f - ay;
 #if defined(__SSE2__)
-      const __m128 along = _mm_set1_ps(qy * uy);
-      const __m128 side = _mm_set1_ps(qy * ux);
-      __m128 px = _mm_add_ps(_mm_set1_ps(static_cast<float>(g0 << kGroupShift) - ax), lanes);
-      for (int32_t g = g0; g <= g1; ++g, px = _mm_add_ps(px, four)) {
+    // Along and across the segment from its start to the band's first pixel centres, moving on by
+    // the segment's direction from row to row.
+    const __m128 pxFirst = _mm_add_ps(_mm_set1_ps(static_cast<float>(first) - ax), lanes);
+    __m128 along = _mm_set1_ps(qyTop * uy);
+    __m128 side = _mm_set1_ps(qyTop * ux);
+    for (int32_t row = bandTop; row <= bandLast; ++row, cells += m_stride, marks += m_markStride,
+                 along = _mm_add_ps(along, vy), side = _mm_add_ps(side, vx)) {
+      __m128 px = pxFirst;
+      for (int32_t x = first; x <= last; x += 4, px = _mm_add_ps(px, four)) {
         const __m128 t = _mm_add_ps(_mm_mul_ps(px, vx), along);
         const __m128 s = _mm_sub_ps(side, _mm_mul_ps(px, vy));
         const __m128 e = _mm_max_ps(_mm_max_ps(_mm_sub_ps(zero, t), _mm_sub_ps(t, vLength)), zero);
         const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(s, s), _mm_mul_ps(e, e)));
         const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(vReach, d), zero), one);
-        float* cellsHere = cells + (g << kGroupShift);
+        float* cellsHere = cells + x;
         _mm_storeu_ps(cellsHere, _mm_max_ps(_mm_loadu_ps(cellsHere), c));
-        marks[g] = 1;
+        marks[x >> kGroupShift] = 1;
+        marks[(x + 3) >> kGroupShift] = 1;
       }
+    }
 #else
-      for (int32_t x = g0 << kGroupShift; x < (g1 + 1) << kGroupShift; ++x) {
+    for (int32_t row = bandTop; row <= bandLast; ++row, cells += m_stride, marks += m_markStride) {
+      const float qy = qyTop + static_cast<float>(row - bandTop);
+      for (int32_t x = first; x <= last; ++x) {
         const float px = static_cast<float>(x) + 0.5f - ax;
         const float t = px * ux + qy * uy;
         const float s = qy * ux - px * uy;
@@ -186,8 +192,8 @@ void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, f
         const float c = std::clamp(reach - std::sqrt(s * s + e * e), 0.0f, 1.0f);
         cells[x] = std::max(cells[x], c);
       }
-      for (int32_t g = g0; g <= g1; ++g) marks[g] = 1;
-#endif
+      for (int32_t g = first >> kGroupShift; g <= last >> kGroupShift; ++g) marks[g] = 1;
     }
+#endif
   }
 }
