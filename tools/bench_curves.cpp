@@ -28,7 +28,8 @@ double CurvesMs(int32_t width, int32_t height, int frames) {
   BenchClock clock;
   StripFrame frame;
   CurvePainter painter;
-  std::vector<uint32_t> pixels(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0x3D4650u);
+  constexpr uint32_t kBackground = 0x3D4650u;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kFrameWidth) * kFrameHeight, kBackground);
   const PixelBuffer target{pixels.data(), kFrameWidth, kFrameHeight};
   std::vector<double> ms;
   for (int i = 0; i < frames; ++i) {
@@ -39,6 +40,8 @@ double CurvesMs(int32_t width, int32_t height, int frames) {
     const StripLayout& layout = frame.layout;
     const PixelRect clip{std::max(layout.left, 0), 0, kFrameWidth - std::max(layout.left, 0),
                          layout.height};
+    // Every frame starts from the bands' plain background, as the strip's frames do.
+    std::fill(pixels.begin(), pixels.end(), kBackground);
     const auto start = std::chrono::steady_clock::now();
     for (const DrawOp& op : frame.ops.Ops()) {
       if (op.kind == DrawOpKind::Curve) painter.Draw(op, clip, target);
