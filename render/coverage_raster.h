@@ -62,6 +62,11 @@ class CoverageRaster {
 
   const PixelRect& Clip() const { return m_clip; }
 
+  // Whether blending may take eight pixels at a time where the processor can (the default), and
+  // whether this one can; both ways give the same pixels.
+  static void AllowWideBlend(bool allowed);
+  static bool WideBlendAvailable();
+
  private:
   static constexpr int32_t kGroupShift = 2;  // four cells a group
   static constexpr int32_t kGroupCells = 1 << kGroupShift;
@@ -81,6 +86,8 @@ class CoverageRaster {
                      bool lastOfLine);
   template <bool kStroke, class Sink>
   void Resolve(FillRule rule, Sink& sink);
+
+  static bool s_wideBlend;
 
   PixelRect m_clip;
   int32_t m_stride = 0;         // cells per row: the clip width, two for edges at its right side,

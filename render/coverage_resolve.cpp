@@ -1,8 +1,9 @@
 // The running sums of the accumulated cells, row by row, turned into coverage and blended. Only the
-// groups of cells that an edge or the stroke reached are visited, four at a time; between them the
-// fill's coverage is the one the row has reached and the stroke is absent, so those stretches are
-// skipped when it is zero and blended at one alpha otherwise. The fill and the stroke are taken
-// side by side and blended with one alpha per pixel.
+// groups of cells that an edge or the stroke reached are visited, four at a time or, where the
+// processor has eight-float registers, two groups at a time; between them the fill's coverage is
+// the one the row has reached and the stroke is absent, so those stretches are skipped when it is
+// zero and blended at one alpha otherwise. The fill and the stroke are taken side by side and
+// blended with one alpha per pixel.
 
 #include <algorithm>
 #include <bit>
@@ -10,6 +11,16 @@
 
 #include "render/coverage_raster.h"
 #include "render/pixel_blend.h"
+
+// Groups are blended two at a time where the processor has eight-float registers; the choice is
+// made at run time, so the program still runs on processors without them.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+#define VANTIC_WIDE_BLEND 1
+#include <immintrin.h>
+#else
+#define VANTIC_WIDE_BLEND 0
+#endif
 
 namespace {
 
@@ -122,6 +133,73 @@ uint32_t TakeMarks(uint8_t* marks) {
 
 #endif
 
+#if VANTIC_WIDE_BLEND
+
+#define VANTIC_WIDE __attribute__((target("avx2")))
+
+using Octet = __m256;
+
+// Two groups' running sums on top of carry, which moves on to the last of them: the first four
+// on top of the carry and the second four on top of the first's last, the same sums in the same
+// order as two groups one after the other. The cells are cleared.
+VANTIC_WIDE inline Octet SumPair(float* cells, Quad& carry) {
+  __m256 v = _mm256_loadu_ps(cells);
+  _mm256_storeu_ps(cells, _mm256_setzero_ps());
+  v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 4)));
+  v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 8)));
+  v = _mm256_add_ps(v, _mm256_insertf128_ps(_mm256_setzero_ps(), carry, 0));
+  const __m256 firstLast = _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(3));
+  v = _mm256_add_ps(v, _mm256_blend_ps(_mm256_setzero_ps(), firstLast, 0xF0));
+  carry = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(v, _mm256_set1_epi32(7)));
+  return v;
+}
+
+VANTIC_WIDE inline Octet FoldPair(Octet acc, FillRule rule) {
+  const Octet one = _mm256_set1_ps(1.0f);
+  const Octet a = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), acc);
+  if (rule == FillRule::NonZero) return _mm256_min_ps(a, one);
+  const Octet pairs =
+      _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_mul_ps(a, _mm256_set1_ps(0.5f))));
+  const Octet f = _mm256_sub_ps(a, _mm256_add_ps(pairs, pairs));
+  return _mm256_min_ps(f, _mm256_sub_ps(_mm256_add_ps(one, one), f));
+}
+
+VANTIC_WIDE inline Octet TakePair(float* cells) {
+  const Octet v = _mm256_loadu_ps(cells);
+  _mm256_storeu_ps(cells, _mm256_setzero_ps());
+  return v;
+}
+
+// MixFour on the four pixels of each half, each at its own alpha.
+VANTIC_WIDE inline __m256i MixEight(__m256i colour16, __m256i pixels, __m256i alphas) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i a16 = _mm256_packs_epi32(alphas, alphas);
+  const __m256i pairs = _mm256_unpacklo_epi16(a16, a16);
+  const auto mix = [&](__m256i p, __m256i a) VANTIC_WIDE {
+    const __m256i v =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour16, a),
+                                          _mm256_mullo_epi16(p, _mm256_sub_epi16(full, a))),
+                         half);
+    return _mm256_mulhi_epu16(v, _mm256_set1_epi16(257));
+  };
+  const __m256i lo = mix(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(pairs, pairs));
+  const __m256i hi = mix(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(pairs, pairs));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Whether this processor and its system take eight floats at a time; asked once.
+bool WideAvailable() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+}
+
+#endif
+
 // Colour over the pixels of one row at a time, at the alpha of the fill's coverage and, with
 // kStroke, the stroke's layered on it.
 template <bool kStroke>
@@ -149,6 +227,37 @@ class BlendSink {
     Partial(x, under, over, 4);
 #endif
   }
+
+#if VANTIC_WIDE_BLEND
+  static constexpr bool kPairs = true;
+
+  // Pixels x .. x + 8 pairs - 1 from the cells of two groups at a time, as Group would blend
+  // them group by group; fill and stroke are the row's cells, cleared as they are taken, and
+  // stroke may be null.
+  VANTIC_WIDE void Pairs(int32_t x, int32_t pairs, float* fill, float* stroke, Quad& fillSum,
+                         FillRule rule) {
+    const Octet under = _mm256_set1_ps(m_under);
+    const Octet overShare = _mm256_set1_ps(m_overShare);
+    const Octet over = _mm256_set1_ps(m_over);
+    const Octet one = _mm256_set1_ps(1.0f);
+    const Octet half = _mm256_set1_ps(0.5f);
+    const __m256i colour = _mm256_broadcastsi128_si256(ColourLanes(m_colour));
+    for (const int32_t end = x + 8 * pairs; x < end; x += 8) {
+      const Octet f = FoldPair(SumPair(fill + x, fillSum), rule);
+      Octet a = _mm256_mul_ps(under, f);
+      if constexpr (kStroke) {
+        const Octet s = stroke != nullptr ? TakePair(stroke + x) : _mm256_setzero_ps();
+        const Octet keep = _mm256_sub_ps(one, _mm256_mul_ps(overShare, s));
+        a = _mm256_add_ps(_mm256_mul_ps(a, keep), _mm256_mul_ps(over, s));
+      } else if (stroke != nullptr) {
+        TakePair(stroke + x);
+      }
+      const __m256i alphas = _mm256_cvttps_epi32(_mm256_add_ps(a, half));
+      auto* eight = reinterpret_cast<__m256i*>(m_row + x);
+      _mm256_storeu_si256(eight, MixEight(colour, _mm256_loadu_si256(eight), alphas));
+    }
+  }
+#endif
 
   // Pixels x .. x + count - 1 (count below four) at the right side of the clip.
   void Partial(int32_t x, Quad under, Quad over, int32_t count) {
@@ -225,6 +334,20 @@ class CoverageSink {
 
   void BeginRow(int32_t row) { m_offset = static_cast<size_t>(row) * m_width; }
   void Group(int32_t x, Quad fill, Quad stroke) { Partial(x, fill, stroke, 4); }
+#if VANTIC_WIDE_BLEND
+  static constexpr bool kPairs = true;
+
+  // As the blend's Pairs, with each pixel's coverage as it is.
+  VANTIC_WIDE void Pairs(int32_t x, int32_t pairs, float* fill, float* stroke, Quad& fillSum,
+                         FillRule rule) {
+    for (const int32_t end = x + 8 * pairs; x < end; x += 8) {
+      _mm256_storeu_ps(&m_fill[m_offset + x], FoldPair(SumPair(fill + x, fillSum), rule));
+      if (stroke == nullptr) continue;
+      const Octet s = TakePair(stroke + x);
+      if (!m_stroke.empty()) _mm256_storeu_ps(&m_stroke[m_offset + x], s);
+    }
+  }
+#endif
   void Partial(int32_t x, Quad fill, Quad stroke, int32_t count) {
     Put(m_fill, x, fill, count);
     if (!m_stroke.empty()) Put(m_stroke, x, stroke, count);
@@ -258,6 +381,9 @@ void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
   const int32_t shownGroups = width >> kGroupShift;  // groups whose four pixels all show
   float* const fillPlane = FillPlane();
   float* const strokePlane = kStroke ? m_stroke.data() : nullptr;
+#if VANTIC_WIDE_BLEND
+  const bool wide = s_wideBlend && WideAvailable();
+#endif
   for (int32_t row = m_firstRow; row < m_endRow; ++row) {
     const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * m_stride;
     float* const fill = fillPlane + offset;
@@ -287,7 +413,19 @@ void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
         const int32_t end = first + count;
         if (first > done) run(done << kGroupShift, first << kGroupShift);
         int32_t g = first;
-        for (const int32_t shown = std::min(end, shownGroups); g < shown; ++g) {
+        const int32_t shown = std::min(end, shownGroups);
+#if VANTIC_WIDE_BLEND
+        if constexpr (Sink::kPairs) {
+          if (wide) {
+            const int32_t pairs = (shown - g) / 2;
+            if (pairs > 0) {
+              sink.Pairs(g << kGroupShift, pairs, fill, kStroke ? stroke : nullptr, fillSum, rule);
+              g += 2 * pairs;
+            }
+          }
+        }
+#endif
+        for (; g < shown; ++g) {
           const auto [f, s] = group(g << kGroupShift);
           sink.Group(g << kGroupShift, f, s);
         }
@@ -335,4 +473,18 @@ void CoverageRaster::ResolveCoverage(FillRule rule, std::span<float> fill,
   } else {
     Resolve<false>(rule, sink);
   }
+}
+
+bool CoverageRaster::s_wideBlend = true;
+
+void CoverageRaster::AllowWideBlend(bool allowed) {
+  s_wideBlend = allowed;
+}
+
+bool CoverageRaster::WideBlendAvailable() {
+#if VANTIC_WIDE_BLEND
+  return WideAvailable();
+#else
+  return false;
+#endif
 }

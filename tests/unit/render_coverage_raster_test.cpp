@@ -372,6 +372,85 @@ TEST(CoverageBlend, TheStrokeLiesOnTheFillInOnePass) {
   }
 }
 
+// Eight pixels at a time give the coverage and the pixels that four at a time give, to the last
+// bit: zigzag figures whose edges and outline mark stretches of every length, under both rules,
+// over a background of every shade, with and without the outline, in a clip whose width is no
+// multiple of eight; each case runs after a figure that leaves its outline unblended.
+TEST(CoverageBlend, EightAtATimeGivesWhatFourAtATimeGives) {
+  if (!CoverageRaster::WideBlendAvailable()) GTEST_SKIP() << "this processor blends four at a time";
+  constexpr PixelRect kClip{5, 3, 93, 41};
+  constexpr int32_t kWidth = 104, kHeight = 48;
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<uint32_t> background(kWidth * kHeight);
+  for (uint32_t& p : background) p = next() >> 8;
+  // A line across the clip and beyond its sides, and the figure under it down to a baseline.
+  const auto zigzag = [&] {
+    std::vector<PointD> line;
+    for (double x = 2; x < 102; x += 1.7 + (next() % 100) / 40.0) {
+      line.push_back({x, 4 + (next() % 4000) / 100.0});
+    }
+    return line;
+  };
+  const auto under = [](std::vector<PointD> line) {
+    const double left = line.front().x, right = line.back().x;
+    line.push_back({right, 46});
+    line.push_back({left, 46});
+    return line;
+  };
+  const std::vector<PointD> before = zigzag();
+  for (int round = 0; round < 8; ++round) {
+    const std::vector<PointD> line = zigzag();
+    const std::vector<PointD> figure = under(line);
+    for (const FillRule rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+      for (const bool outlined : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "round " << round << ", rule " << static_cast<int>(rule)
+                                        << ", outlined " << outlined);
+        struct Result {
+          std::vector<float> fill, stroke;
+          std::vector<uint32_t> pixels;
+        };
+        const auto draw = [&](bool wide) {
+          CoverageRaster::AllowWideBlend(wide);
+          Result r{std::vector<float>(kClip.width * kClip.height),
+                   std::vector<float>(kClip.width * kClip.height), background};
+          const PixelBuffer target{r.pixels.data(), kWidth, kHeight};
+          CoverageRaster raster;
+          raster.Reset(kClip);
+          raster.AddPolygon(under(before));
+          raster.AddStroke(before, 2.0);
+          raster.BlendInto(target, kLightPalette.memory, kLightPalette.fillAlpha, rule);
+          raster.Reset(kClip);
+          raster.AddPolygon(figure);
+          raster.AddStroke(line, 2.0);
+          raster.ResolveCoverage(rule, r.fill, r.stroke);
+          raster.Reset(kClip);
+          raster.AddPolygon(figure);
+          if (outlined) {
+            raster.AddStroke(line, 2.0);
+            raster.BlendInto(target, kDarkPalette.processor, {kDarkPalette.fillAlpha, rule}, 255);
+          } else {
+            raster.BlendInto(target, kLightPalette.memory, kLightPalette.fillAlpha, rule);
+          }
+          CoverageRaster::AllowWideBlend(true);
+          return r;
+        };
+        const Result four = draw(false);
+        const Result eight = draw(true);
+        ASSERT_NE(four.pixels, background);
+        for (size_t i = 0; i < four.fill.size(); ++i) {
+          ASSERT_EQ(eight.fill[i], four.fill[i]) << "fill at " << i;
+          ASSERT_EQ(eight.stroke[i], four.stroke[i]) << "stroke at " << i;
+        }
+        for (size_t i = 0; i < four.pixels.size(); ++i) {
+          ASSERT_EQ(eight.pixels[i], four.pixels[i])
+              << "pixel " << i % kWidth << ", " << i / kWidth;
+        }
+      }
+    }
+  }
+}
+
 // Figures reset before they were blended leave nothing behind for the next.
 TEST(CoverageBlend, AResetDropsFiguresThatWereNotBlended) {
   std::vector<uint32_t> pixels(40 * 20, 0);
