@@ -229,8 +229,6 @@ class BlendSink {
   }
 
 #if VANTIC_WIDE_BLEND
-  static constexpr bool kPairs = true;
-
   // Pixels x .. x + 8 pairs - 1 from the cells of two groups at a time, as Group would blend
   // them group by group; fill and stroke are the row's cells, cleared as they are taken, and
   // stroke may be null.
@@ -335,8 +333,6 @@ class CoverageSink {
   void BeginRow(int32_t row) { m_offset = static_cast<size_t>(row) * m_width; }
   void Group(int32_t x, Quad fill, Quad stroke) { Partial(x, fill, stroke, 4); }
 #if VANTIC_WIDE_BLEND
-  static constexpr bool kPairs = true;
-
   // As the blend's Pairs, with each pixel's coverage as it is.
   VANTIC_WIDE void Pairs(int32_t x, int32_t pairs, float* fill, float* stroke, Quad& fillSum,
                          FillRule rule) {
@@ -415,14 +411,9 @@ void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
         int32_t g = first;
         const int32_t shown = std::min(end, shownGroups);
 #if VANTIC_WIDE_BLEND
-        if constexpr (Sink::kPairs) {
-          if (wide) {
-            const int32_t pairs = (shown - g) / 2;
-            if (pairs > 0) {
-              sink.Pairs(g << kGroupShift, pairs, fill, kStroke ? stroke : nullptr, fillSum, rule);
-              g += 2 * pairs;
-            }
-          }
+        if (const int32_t pairs = (shown - g) / 2; wide && pairs > 0) {
+          sink.Pairs(g << kGroupShift, pairs, fill, kStroke ? stroke : nullptr, fillSum, rule);
+          g += 2 * pairs;
         }
 #endif
         for (; g < shown; ++g) {
