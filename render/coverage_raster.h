@@ -62,8 +62,8 @@ class CoverageRaster {
 
   const PixelRect& Clip() const { return m_clip; }
 
-  // Whether blending may take eight pixels at a time where the processor can (the default), and
-  // whether this one can; both ways give the same pixels.
+  // Whether blending and the stroke may take eight cells at a time where the processor can (the
+  // default), and whether this one can; both ways give the same coverage and pixels.
   static void AllowWideBlend(bool allowed);
   static bool WideBlendAvailable();
 
@@ -81,9 +81,10 @@ class CoverageRaster {
   // 0 <= y <= height.
   void AccumulateLine(float* plane, float x0, float y0, float x1, float y1);
   // One straight piece of a stroke in clip-relative pixels, short enough for float arithmetic;
-  // the last piece of the line also covers the pixels around its end.
+  // the last piece of the line also covers the pixels around its end. Wide: rows may be taken
+  // two at a time in eight-float registers.
   void StrokeSegment(float* plane, float ax, float ay, float bx, float by, float reach,
-                     bool lastOfLine);
+                     bool lastOfLine, bool wide);
   template <bool kStroke, class Sink>
   void Resolve(FillRule rule, Sink& sink);
 

@@ -11,16 +11,7 @@
 
 #include "render/coverage_raster.h"
 #include "render/pixel_blend.h"
-
-// Groups are blended two at a time where the processor has eight-float registers; the choice is
-// made at run time, so the program still runs on processors without them.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && \
-    (defined(__GNUC__) || defined(__clang__))
-#define VANTIC_WIDE_BLEND 1
-#include <immintrin.h>
-#else
-#define VANTIC_WIDE_BLEND 0
-#endif
+#include "render/wide_simd.h"
 
 namespace {
 
@@ -133,9 +124,7 @@ uint32_t TakeMarks(uint8_t* marks) {
 
 #endif
 
-#if VANTIC_WIDE_BLEND
-
-#define VANTIC_WIDE __attribute__((target("avx2")))
+#if VANTIC_WIDE_SIMD
 
 using Octet = __m256;
 
@@ -228,7 +217,7 @@ class BlendSink {
 #endif
   }
 
-#if VANTIC_WIDE_BLEND
+#if VANTIC_WIDE_SIMD
   // Pixels x .. x + 8 pairs - 1 from the cells of two groups at a time, as Group would blend
   // them group by group; fill and stroke are the row's cells, cleared as they are taken, and
   // stroke may be null.
@@ -332,7 +321,7 @@ class CoverageSink {
 
   void BeginRow(int32_t row) { m_offset = static_cast<size_t>(row) * m_width; }
   void Group(int32_t x, Quad fill, Quad stroke) { Partial(x, fill, stroke, 4); }
-#if VANTIC_WIDE_BLEND
+#if VANTIC_WIDE_SIMD
   // As the blend's Pairs, with each pixel's coverage as it is.
   VANTIC_WIDE void Pairs(int32_t x, int32_t pairs, float* fill, float* stroke, Quad& fillSum,
                          FillRule rule) {
@@ -377,7 +366,7 @@ void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
   const int32_t shownGroups = width >> kGroupShift;  // groups whose four pixels all show
   float* const fillPlane = FillPlane();
   float* const strokePlane = kStroke ? m_stroke.data() : nullptr;
-#if VANTIC_WIDE_BLEND
+#if VANTIC_WIDE_SIMD
   const bool wide = s_wideBlend && WideAvailable();
 #endif
   for (int32_t row = m_firstRow; row < m_endRow; ++row) {
@@ -410,7 +399,7 @@ void CoverageRaster::Resolve(FillRule rule, Sink& sink) {
         if (first > done) run(done << kGroupShift, first << kGroupShift);
         int32_t g = first;
         const int32_t shown = std::min(end, shownGroups);
-#if VANTIC_WIDE_BLEND
+#if VANTIC_WIDE_SIMD
         if (const int32_t pairs = (shown - g) / 2; wide && pairs > 0) {
           sink.Pairs(g << kGroupShift, pairs, fill, kStroke ? stroke : nullptr, fillSum, rule);
           g += 2 * pairs;
@@ -473,7 +462,7 @@ void CoverageRaster::AllowWideBlend(bool allowed) {
 }
 
 bool CoverageRaster::WideBlendAvailable() {
-#if VANTIC_WIDE_BLEND
+#if VANTIC_WIDE_SIMD
   return WideAvailable();
 #else
   return false;

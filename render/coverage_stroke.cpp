@@ -1,12 +1,14 @@
 // A pen along a polyline as coverage of each pixel, from the distance between the pixel's centre
-// and the line: each straight piece covers the pixels of its rows near it, four at a time, and a
-// pixel keeps the largest coverage that a piece gives it. No accumulation, so the pixels between
+// and the line: each straight piece covers the pixels of its rows near it, four at a time (a steep
+// piece's rows two at a time where the processor has eight-float registers), and a pixel keeps
+// the largest coverage that a piece gives it. No accumulation, so the pixels between
 // the pen's two sides cost nothing more than its edges.
 
 #include <algorithm>
 #include <cmath>
 
 #include "render/coverage_raster.h"
+#include "render/wide_simd.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,6 +63,75 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, do
   return true;
 }
 
+#if defined(__SSE2__)
+
+// A piece's direction, its length and the pen's reach, in every lane.
+struct PieceLanes {
+  __m128 ux, uy, length, reach;
+};
+
+// The coverage of four pixel centres of a row: px is each centre's x less the piece's start, and
+// along and across are the row's part of the centres' offsets along and across the piece.
+inline __m128 FourCoverage(__m128 px, __m128 along, __m128 across, const PieceLanes& piece) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 t = _mm_add_ps(_mm_mul_ps(px, piece.ux), along);
+  const __m128 s = _mm_sub_ps(across, _mm_mul_ps(px, piece.uy));
+  const __m128 e = _mm_max_ps(_mm_max_ps(_mm_sub_ps(zero, t), _mm_sub_ps(t, piece.length)), zero);
+  const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(s, s), _mm_mul_ps(e, e)));
+  return _mm_min_ps(_mm_max_ps(_mm_sub_ps(piece.reach, d), zero), _mm_set1_ps(1.0f));
+}
+
+inline void KeepLarger(float* cells, __m128 coverage) {
+  _mm_storeu_ps(cells, _mm_max_ps(_mm_loadu_ps(cells), coverage));
+}
+
+#endif
+
+#if VANTIC_WIDE_SIMD
+
+// The rows of a band whose columns are one four from x, two rows in one eight-float step (the
+// upper row in the low half), with the same arithmetic as FourCoverage row by row; each row marks
+// the groups markFirst and markLast.
+VANTIC_WIDE void StrokeRowPairs(float* cells, uint8_t* marks, ptrdiff_t stride,
+                                ptrdiff_t markStride, int32_t rows, int32_t x, int32_t markFirst,
+                                int32_t markLast, __m128 px, __m128 along, __m128 across,
+                                const PieceLanes& piece) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 ux = _mm256_set_m128(piece.ux, piece.ux);
+  const __m256 uy = _mm256_set_m128(piece.uy, piece.uy);
+  const __m256 length = _mm256_set_m128(piece.length, piece.length);
+  const __m256 reach = _mm256_set_m128(piece.reach, piece.reach);
+  const __m256 px8 = _mm256_set_m128(px, px);
+  const auto mark = [&](uint8_t* row) {
+    row[markFirst] = 1;
+    row[markLast] = 1;
+  };
+  cells += x;
+  for (; rows >= 2; rows -= 2, cells += 2 * stride, marks += 2 * markStride) {
+    const __m128 alongBelow = _mm_add_ps(along, piece.uy);
+    const __m128 acrossBelow = _mm_add_ps(across, piece.ux);
+    const __m256 t = _mm256_add_ps(_mm256_mul_ps(px8, ux), _mm256_set_m128(alongBelow, along));
+    const __m256 s = _mm256_sub_ps(_mm256_set_m128(acrossBelow, across), _mm256_mul_ps(px8, uy));
+    const __m256 e =
+        _mm256_max_ps(_mm256_max_ps(_mm256_sub_ps(zero, t), _mm256_sub_ps(t, length)), zero);
+    const __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(s, s), _mm256_mul_ps(e, e)));
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(reach, d), zero), one);
+    KeepLarger(cells, _mm256_castps256_ps128(c));
+    KeepLarger(cells + stride, _mm256_extractf128_ps(c, 1));
+    mark(marks);
+    mark(marks + markStride);
+    along = _mm_add_ps(alongBelow, piece.uy);
+    across = _mm_add_ps(acrossBelow, piece.ux);
+  }
+  if (rows == 1) {
+    KeepLarger(cells, FourCoverage(px, along, across, piece));
+    mark(marks);
+  }
+}
+
+#endif
+
 }  // namespace
 
 void CoverageRaster::AddStroke(std::span<const PointD> line, double width) {
@@ -73,6 +144,7 @@ void CoverageRaster::AddStroke(std::span<const PointD> line, double width) {
   if (!(margin < kStrokeMargin)) return;
   const double right = m_clip.width + margin;
   const double bottom = m_clip.height + margin;
+  const bool wide = s_wideBlend && WideBlendAvailable();
   for (size_t i = 0; i + 1 < line.size(); ++i) {
     double x0 = line[i].x - m_clip.x, y0 = line[i].y - m_clip.y;
     double x1 = line[i + 1].x - m_clip.x, y1 = line[i + 1].y - m_clip.y;
@@ -89,7 +161,7 @@ void CoverageRaster::AddStroke(std::span<const PointD> line, double width) {
       continue;
     }
     StrokeSegment(plane, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
-                  static_cast<float>(y1), static_cast<float>(reach), last);
+                  static_cast<float>(y1), static_cast<float>(reach), last, wide);
   }
 }
 
@@ -99,7 +171,7 @@ void CoverageRaster::AddStroke(std::span<const PointD> line, double width) {
 // start: a pixel nearest to a segment's end is nearest to the next one's start, which that one
 // visits, so every pixel is visited by the segment nearest to it.
 void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, float by,
-                                   float reach, bool lastOfLine) {
+                                   float reach, bool lastOfLine, bool wide) {
   const float dx = bx - ax;
   const float dy = by - ay;
   const float length = std::sqrt(dx * dx + dy * dy);
@@ -130,13 +202,11 @@ void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, f
   const float dxdy = level ? 0.0f : dx / dy;
 #if defined(__SSE2__)
   const __m128 lanes = _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f);
-  const __m128 vx = _mm_set1_ps(ux);
-  const __m128 vy = _mm_set1_ps(uy);
-  const __m128 vLength = _mm_set1_ps(length);
-  const __m128 vReach = _mm_set1_ps(reach);
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 one = _mm_set1_ps(1.0f);
+  const PieceLanes piece{_mm_set1_ps(ux), _mm_set1_ps(uy), _mm_set1_ps(length), _mm_set1_ps(reach)};
   const __m128 four = _mm_set1_ps(4.0f);
+#endif
+#if !VANTIC_WIDE_SIMD
+  static_cast<void>(wide);
 #endif
   // Rows go in bands of a few, each over the columns that the part of the segment within the
   // band's reach can cover, taken four at a time from the first; each four marks the groups it
@@ -166,17 +236,18 @@ void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, f
     const __m128 pxFirst = _mm_add_ps(_mm_set1_ps(static_cast<float>(first) - ax), lanes);
     __m128 along = _mm_set1_ps(qyTop * uy);
     __m128 side = _mm_set1_ps(qyTop * ux);
+#if VANTIC_WIDE_SIMD
+    if (wide && last - first < 4) {
+      StrokeRowPairs(cells, marks, m_stride, m_markStride, bandLast - bandTop + 1, first,
+                     first >> kGroupShift, (first + 3) >> kGroupShift, pxFirst, along, side, piece);
+      continue;
+    }
+#endif
     for (int32_t row = bandTop; row <= bandLast; ++row, cells += m_stride, marks += m_markStride,
-                 along = _mm_add_ps(along, vy), side = _mm_add_ps(side, vx)) {
+                 along = _mm_add_ps(along, piece.uy), side = _mm_add_ps(side, piece.ux)) {
       __m128 px = pxFirst;
       for (int32_t x = first; x <= last; x += 4, px = _mm_add_ps(px, four)) {
-        const __m128 t = _mm_add_ps(_mm_mul_ps(px, vx), along);
-        const __m128 s = _mm_sub_ps(side, _mm_mul_ps(px, vy));
-        const __m128 e = _mm_max_ps(_mm_max_ps(_mm_sub_ps(zero, t), _mm_sub_ps(t, vLength)), zero);
-        const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(s, s), _mm_mul_ps(e, e)));
-        const __m128 c = _mm_min_ps(_mm_max_ps(_mm_sub_ps(vReach, d), zero), one);
-        float* cellsHere = cells + x;
-        _mm_storeu_ps(cellsHere, _mm_max_ps(_mm_loadu_ps(cellsHere), c));
+        KeepLarger(cells + x, FourCoverage(px, along, side, piece));
         marks[x >> kGroupShift] = 1;
         marks[(x + 3) >> kGroupShift] = 1;
       }

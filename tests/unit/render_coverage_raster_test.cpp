@@ -372,8 +372,9 @@ TEST(CoverageBlend, TheStrokeLiesOnTheFillInOnePass) {
   }
 }
 
-// Eight pixels at a time give the coverage and the pixels that four at a time give, to the last
-// bit: zigzag figures whose edges and outline mark stretches of every length, under both rules,
+// Eight cells at a time (blending two groups, or the outline of a steep piece two rows at once)
+// give the coverage and the pixels that four at a time give, to the last bit: zigzag figures
+// whose edges and outline mark stretches of every length, under both rules,
 // over a background of every shade, with and without the outline, in a clip whose width is no
 // multiple of eight; each case runs after a figure that leaves its outline unblended.
 TEST(CoverageBlend, EightAtATimeGivesWhatFourAtATimeGives) {
