@@ -171,7 +171,7 @@ void CoverageRaster::AddStroke(std::span<const PointD> line, double width) {
 // start: a pixel nearest to a segment's end is nearest to the next one's start, which that one
 // visits, so every pixel is visited by the segment nearest to it.
 void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, float by,
-                                   float reach, bool lastOfLine, bool wide) {
+                                   float reach, bool lastOfLine, [[maybe_unused]] bool wide) {
   const float dx = bx - ax;
   const float dy = by - ay;
   const float length = std::sqrt(dx * dx + dy * dy);
@@ -204,9 +204,6 @@ void CoverageRaster::StrokeSegment(float* plane, float ax, float ay, float bx, f
   const __m128 lanes = _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f);
   const PieceLanes piece{_mm_set1_ps(ux), _mm_set1_ps(uy), _mm_set1_ps(length), _mm_set1_ps(reach)};
   const __m128 four = _mm_set1_ps(4.0f);
-#endif
-#if !VANTIC_WIDE_SIMD
-  static_cast<void>(wide);
 #endif
   // Rows go in bands of a few, each over the columns that the part of the segment within the
   // band's reach can cover, taken four at a time from the first; each four marks the groups it
