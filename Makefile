@@ -72,6 +72,7 @@ bench: deps win
 	@echo "bench: $$(nproc) cores, load average $$(cut -d' ' -f1-3 /proc/loadavg) at the start"
 	$(BENCH)/bench_compose
 	$(BENCH)/bench_curves
+	$(BENCH)/bench_curves 600 1280 512 cold
 	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && tools/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
 
 # The README's pictures, taken from the real program under Wine; run again when the strip changes.
