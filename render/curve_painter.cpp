@@ -1,5 +1,7 @@
 #include "render/curve_painter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace {
@@ -7,6 +9,25 @@ namespace {
 // How far outside the clip a piece of the outline can still cover a pixel in it: half the pen,
 // its half-pixel ramp and a pixel to spare.
 constexpr double kOutlineReach = kOutlineWidth * 0.5 + 0.5 + 1.0;
+
+// The clip's rows that the figure's points, widened by reach, can cover. The raster's cells start
+// at the clip's first row, so each figure of a frame works in the same few rows of them, which stay
+// in the caches from one figure to the next.
+PixelRect FigureRows(std::span<const PointD> line, double reach, PixelRect clip) {
+  double top = line.front().y;
+  double bottom = top;
+  for (const PointD& p : line) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  if (!std::isfinite(top) || !std::isfinite(bottom)) return clip;
+  const double first = std::max(std::floor(top - reach), static_cast<double>(clip.y));
+  const double end = std::min(std::ceil(bottom + reach), static_cast<double>(clip.y + clip.height));
+  if (!(first < end)) return {clip.x, clip.y, clip.width, 0};
+  clip.y = static_cast<int32_t>(first);
+  clip.height = static_cast<int32_t>(end) - clip.y;
+  return clip;
+}
 
 }  // namespace
 
@@ -22,7 +43,9 @@ void CurvePainter::Draw(const DrawOp& op, PixelRect clip, PixelBuffer target) {
       FlattenChain(beziers, bounds, outlined ? m_path.runs[0].begin : 0, m_line);
 
   // The fill closes the figure from its last point straight back to its first.
-  m_raster.Reset(clip);
+  const PixelRect rows = FigureRows(m_line, reach, clip);
+  if (rows.height == 0) return;
+  m_raster.Reset(rows);
   m_raster.AddPolygon(m_line);
   const CoveragePaint fill{op.fillAlpha, FillRule::EvenOdd};
   if (!outlined) {

@@ -115,4 +115,56 @@ TEST(CurvePainter, ALevelCurveFillsBelowAndOutlinesItsLevel) {
   }
 }
 
+// A level figure from x 0 to 1280 over a baseline at y 200, with its steps up and down far
+// outside the pixels, so that nothing overshoots the level where it shows.
+std::vector<PointF> LevelFigure(float level) {
+  std::vector<PointF> points{{-900, 200}, {-800, level}, {-700, level}, {-600, level}};
+  for (int i = 0; i <= 20; ++i) points.push_back({static_cast<float>(i * 64), level});
+  for (const float x : {1400.0f, 1500.0f, 2000.0f}) points.push_back({x, level});
+  points.push_back({2100, 200});
+  return points;
+}
+
+// The painter works only in the rows that a figure can reach; the pen's edge above a level and
+// the fill's last row above the baseline are still drawn, and a figure drawn after another one
+// elsewhere comes out as it does alone.
+TEST(CurvePainter, EveryRowAFigureReachesIsDrawnAndNothingElse) {
+  const Rgb background{10, 20, 30};
+  const Rgb colour{200, 100, 50};
+  const PixelRect clip{0, 0, 1280, 512};
+  const std::vector<PointF> low = LevelFigure(350.0f);
+  for (const float level : {150.0f, 150.25f, 150.75f}) {
+    for (const bool outlined : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << (outlined ? " outlined" : ""));
+      const std::vector<PointF> points = LevelFigure(level);
+      DrawOp op;
+      op.kind = DrawOpKind::Curve;
+      op.points = points;
+      op.colour = colour;
+      op.fillAlpha = 128;
+      op.outlined = outlined;
+      std::vector<uint32_t> alone(1280 * 512, Pack(background));
+      CurvePainter painter;
+      painter.Draw(op, clip, {alone.data(), 1280, 512});
+      const auto at = [&](int y) { return Unpack(alone[y * 1280 + 640]); };
+      // The pen covers pixel centres within 1.5 of the level; the fill starts at the level.
+      const int top =
+          outlined ? static_cast<int>(std::floor(level - 1.0f)) : static_cast<int>(level);
+      EXPECT_EQ(at(top - 1), background);
+      EXPECT_NE(at(top), background);
+      EXPECT_NE(at(199), background);
+      EXPECT_EQ(at(200), background);
+
+      DrawOp other = op;
+      other.points = low;
+      std::vector<uint32_t> after(1280 * 512, Pack(background));
+      CurvePainter shared;
+      shared.Draw(other, clip, {after.data(), 1280, 512});
+      std::fill(after.begin(), after.end(), Pack(background));
+      shared.Draw(op, clip, {after.data(), 1280, 512});
+      EXPECT_TRUE(after == alone);
+    }
+  }
+}
+
 }  // namespace
