@@ -64,8 +64,11 @@ FrameSurface::~FrameSurface() {
 
 void FrameSurface::SelectFont(const FontSpec& desc) {
   if (SameFont(desc, m_frameFontDesc)) {
-    // Without a frame font the original one takes over, so that the other can still go.
-    SelectObject(m_dc.get(), m_frameFont ? m_frameFont.get() : m_originalFont);
+    // Without a frame font the original one takes over, so that the other can still go. A font
+    // already selected is not selected again: the system looks up its text settings on every
+    // selection, which costs more than the texts it is selected for.
+    const HGDIOBJ frameFont = m_frameFont ? m_frameFont.get() : m_originalFont;
+    if (GetCurrentObject(m_dc.get(), OBJ_FONT) != frameFont) SelectObject(m_dc.get(), frameFont);
     m_otherFont.reset();
     return;
   }
