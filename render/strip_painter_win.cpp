@@ -65,8 +65,8 @@ FrameSurface::~FrameSurface() {
 void FrameSurface::SelectFont(const FontSpec& desc) {
   if (SameFont(desc, m_frameFontDesc)) {
     // Without a frame font the original one takes over, so that the other can still go. A font
-    // already selected is not selected again: the system looks up its text settings on every
-    // selection, which costs more than the texts it is selected for.
+    // already selected is not selected again: each selection makes the system look up the
+    // display's text settings anew, which costs as much as several text measurements.
     const HGDIOBJ frameFont = m_frameFont ? m_frameFont.get() : m_originalFont;
     if (GetCurrentObject(m_dc.get(), OBJ_FONT) != frameFont) SelectObject(m_dc.get(), frameFont);
     m_otherFont.reset();
