@@ -145,7 +145,7 @@ void CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
   const uint32_t previousOut = m_lastNetOut;
   // When the table cannot be read, the previous totals make that pass show no traffic
   // instead of a swing down to zero and back.
-  if (!ReadInterfaceTotals(received, sent)) {
+  if (!m_netTable.ReadTotals(received, sent)) {
     received = previousIn;
     sent = previousOut;
   }

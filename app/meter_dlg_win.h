@@ -11,6 +11,7 @@
 #include "framework/handle.h"
 #include "framework/message_map.h"
 #include "probes/counters_win.h"
+#include "probes/network_win.h"
 #include "render/strip_renderer_win.h"
 #include "tray/system_tray_win.h"
 
@@ -100,6 +101,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   static const MsgEntry<CMeterDlg> s_messageMap[];
   // The last memory load read, returned again when a reading fails.
   int32_t m_memPercent = 0;
+  // Keeps the interface table's size from one sample to the next.
+  InterfaceTableReader m_netTable;
   // Composes and paints frames; keeps its operation list from frame to frame.
   StripRenderer m_renderer;
   RegistryValueStore m_registryStore;

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr ULONG kFirstTableBytes = 864;  // an interface table with room for one row
-static_assert(kFirstTableBytes == sizeof(MIB_IFTABLE), "one-row table size");
+static_assert(InterfaceTableReader::kFirstTableBytes == sizeof(MIB_IFTABLE), "one-row table size");
 static_assert(sizeof(MIB_IFROW::bDescr) == kInterfaceDescriptionBytes, "description field size");
 
 // A block of the process heap, freed at scope end.
@@ -65,28 +64,30 @@ InterfaceTotals SumInterfaceTable(const MIB_IFTABLE& table, size_t bytes) {
   return totals;
 }
 
-bool ReadInterfaceTotalsWith(GetIfTableFunction getIfTable, uint32_t& received, uint32_t& sent) {
-  ULONG size = kFirstTableBytes;
-  HeapBlock buffer(size);
-  ULONG capacity = buffer.get() ? size : 0;
-  if (getIfTable(static_cast<PMIB_IFTABLE>(buffer.get()), &size, FALSE) ==
-      ERROR_INSUFFICIENT_BUFFER) {
-    buffer.Replace(size);
-    capacity = buffer.get() ? size : 0;
-  }
+bool InterfaceTableReader::ReadTotals(uint32_t& received, uint32_t& sent) {
   received = 0;
   sent = 0;
-  if (!buffer.get()) return false;
-  if (getIfTable(static_cast<PMIB_IFTABLE>(buffer.get()), &size, FALSE) != ERROR_SUCCESS) {
-    return false;
+  ULONG size = std::max(m_tableBytes, kFirstTableBytes);
+  HeapBlock buffer(size);
+  ULONG capacity = buffer.get() ? size : 0;
+  const DWORD first = m_getIfTable(static_cast<PMIB_IFTABLE>(buffer.get()), &size, FALSE);
+  if (first != ERROR_SUCCESS || !buffer.get()) {
+    // Refused for its size, the call has put the size needed in `size`. On any other result the
+    // buffer stays and the table is asked for once more.
+    if (first == ERROR_INSUFFICIENT_BUFFER) {
+      m_tableBytes = size;
+      buffer.Replace(size);
+      capacity = buffer.get() ? size : 0;
+    }
+    if (!buffer.get()) return false;
+    const DWORD second = m_getIfTable(static_cast<PMIB_IFTABLE>(buffer.get()), &size, FALSE);
+    // A table that grew again meanwhile is read at its new size next time.
+    if (second == ERROR_INSUFFICIENT_BUFFER) m_tableBytes = size;
+    if (second != ERROR_SUCCESS) return false;
   }
   const InterfaceTotals totals =
       SumInterfaceTable(*static_cast<const MIB_IFTABLE*>(buffer.get()), capacity);
   received = totals.received;
   sent = totals.sent;
   return true;
-}
-
-bool ReadInterfaceTotals(uint32_t& received, uint32_t& sent) {
-  return ReadInterfaceTotalsWith(::GetIfTable, received, sent);
 }

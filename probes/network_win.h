@@ -1,6 +1,6 @@
 #pragma once
-// The network probe's table read: GetIfTable with the two-call size protocol, rows
-// converted to InterfaceRow and summed by the pure filter.
+// The network probe's table read: GetIfTable with its size protocol, rows converted to
+// InterfaceRow and summed by the pure filter.
 
 #include <windows.h>
 #include <iphlpapi.h>
@@ -14,10 +14,25 @@
 // The signature of GetIfTable, so that tests can stand in for the table source.
 using GetIfTableFunction = DWORD(WINAPI*)(PMIB_IFTABLE table, PULONG size, BOOL order);
 
-// The received and sent octet totals of the counting interfaces. False, with both totals 0,
-// when the table cannot be read (the caller then keeps its previous totals).
-bool ReadInterfaceTotals(uint32_t& received, uint32_t& sent);
-bool ReadInterfaceTotalsWith(GetIfTableFunction getIfTable, uint32_t& received, uint32_t& sent);
+// Reads the received and sent octet totals of the counting interfaces. Each read's buffer starts
+// at the size that the table last asked for, so that a table that has not grown is read with one
+// call: a call enumerates every interface and costs milliseconds of the system's time. The first
+// read, and one after the table grew, learn the size from a refused call first.
+class InterfaceTableReader {
+ public:
+  static constexpr ULONG kFirstTableBytes = 864;  // an interface table with room for one row
+
+  explicit InterfaceTableReader(GetIfTableFunction getIfTable = ::GetIfTable)
+      : m_getIfTable(getIfTable) {}
+
+  // False, with both totals 0, when the table cannot be read (the caller then keeps its previous
+  // totals).
+  bool ReadTotals(uint32_t& received, uint32_t& sent);
+
+ private:
+  GetIfTableFunction m_getIfTable;
+  ULONG m_tableBytes = kFirstTableBytes;
+};
 
 // The description field converted from the thread's ANSI code page (CP_THREAD_ACP), read up to its
 // terminating null and never past its 256 bytes.

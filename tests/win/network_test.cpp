@@ -1,18 +1,20 @@
-// The network probe's table read: the two-call size protocol against stand-ins for
+// The network probe's table read: the size protocol against stand-ins for
 // GetIfTable, the description conversion at the field's end, and the real table under Wine
 // (there: "lo" of type 24, "eth0" of type 6, and down ifb devices).
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "probes/network_win.h"
 
 namespace {
 
-// ---- The two-call protocol against a scripted GetIfTable ----
+// ---- The size protocol against a scripted GetIfTable ----
 
 struct Call {
   void* buffer;
@@ -20,11 +22,13 @@ struct Call {
   BOOL order;
 };
 
+// Results are scripted per call, counted over the whole test (a reader reads several times).
 struct Script {
-  std::vector<MIB_IFROW> rows;       // the table the stand-in reports
-  std::vector<MIB_IFROW> grownRows;  // reported from the second call on, when not empty
-  DWORD firstResultOverride = 0;     // when non-zero, the first call returns this
-  DWORD secondResultOverride = 0;    // when non-zero, the second call returns this
+  std::vector<MIB_IFROW> rows;  // the table the stand-in reports
+  // From call `grownFrom` on (counted from 1), the stand-in reports `grownRows` instead.
+  std::vector<MIB_IFROW> grownRows;
+  size_t grownFrom = 0;
+  std::vector<std::pair<size_t, DWORD>> overrides;  // call number, result returned instead
   std::vector<Call> calls;
 };
 
@@ -38,10 +42,12 @@ ULONG TableBytes(size_t rows) {
 DWORD WINAPI ScriptedGetIfTable(PMIB_IFTABLE table, PULONG size, BOOL order) {
   Script& s = *g_script;
   s.calls.push_back({table, *size, order});
-  const bool first = s.calls.size() == 1;
-  if (first && s.firstResultOverride) return s.firstResultOverride;
-  if (!first && s.secondResultOverride) return s.secondResultOverride;
-  const std::vector<MIB_IFROW>& rows = !first && !s.grownRows.empty() ? s.grownRows : s.rows;
+  const size_t n = s.calls.size();
+  for (const auto& [call, result] : s.overrides) {
+    if (call == n) return result;
+  }
+  const bool grown = s.grownFrom != 0 && n >= s.grownFrom;
+  const std::vector<MIB_IFROW>& rows = grown ? s.grownRows : s.rows;
   const ULONG needed = TableBytes(rows.size());
   if (!table || *size < needed) {
     *size = needed;
@@ -65,94 +71,144 @@ MIB_IFROW MakeRow(DWORD type, DWORD oper, DWORD admin, const char* description, 
   return row;
 }
 
+struct Read {
+  bool ok;
+  uint32_t received;
+  uint32_t sent;
+};
+
 class WinNetworkProtocol : public ::testing::Test {
  protected:
   void SetUp() override { g_script = &script; }
   void TearDown() override { g_script = nullptr; }
+  Read ReadOnce() {
+    Read r{false, 7, 7};
+    r.ok = reader.ReadTotals(r.received, r.sent);
+    return r;
+  }
   Script script;
+  InterfaceTableReader reader{ScriptedGetIfTable};
 };
 
-TEST_F(WinNetworkProtocol, OneRowTableIsReadTwiceIntoTheFirstBuffer) {
+const std::vector<MIB_IFROW> kFiveRows = {
+    MakeRow(24, 5, 1, "lo", 5000, 5000), MakeRow(6, 5, 1, "eth0", 1000, 20),
+    MakeRow(71, 5, 1, "wlan0", 300, 4), MakeRow(6, 2, 1, "eth1", 9, 9),
+    MakeRow(6, 5, 1, "Miniport 0000", 70, 70)};
+
+TEST_F(WinNetworkProtocol, OneRowTableIsReadWithOneCallIntoTheFirstBuffer) {
   script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20)};
-  uint32_t received = 7;
-  uint32_t sent = 7;
-  EXPECT_TRUE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 1000u);
-  EXPECT_EQ(sent, 20u);
-  ASSERT_EQ(script.calls.size(), 2u);
+  const Read r = ReadOnce();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.received, 1000u);
+  EXPECT_EQ(r.sent, 20u);
+  ASSERT_EQ(script.calls.size(), 1u);
   EXPECT_EQ(script.calls[0].sizeIn, 864u);
   EXPECT_NE(script.calls[0].buffer, nullptr);
-  EXPECT_EQ(script.calls[1].buffer, script.calls[0].buffer) << "the buffer stays";
-  EXPECT_EQ(script.calls[1].sizeIn, 864u);
   EXPECT_EQ(script.calls[0].order, FALSE);
-  EXPECT_EQ(script.calls[1].order, FALSE);
 }
 
-TEST_F(WinNetworkProtocol, LargerTableGetsABufferOfTheSizeGiven) {
-  script.rows = {MakeRow(24, 5, 1, "lo", 5000, 5000), MakeRow(6, 5, 1, "eth0", 1000, 20),
-                 MakeRow(71, 5, 1, "wlan0", 300, 4), MakeRow(6, 2, 1, "eth1", 9, 9),
-                 MakeRow(6, 5, 1, "Miniport 0000", 70, 70)};
-  uint32_t received = 0;
-  uint32_t sent = 0;
-  EXPECT_TRUE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 1300u);
-  EXPECT_EQ(sent, 24u);
+TEST_F(WinNetworkProtocol, LargerTableIsSizedOnceThenReadWithOneCallEachTime) {
+  script.rows = kFiveRows;
+  Read r = ReadOnce();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.received, 1300u);
+  EXPECT_EQ(r.sent, 24u);
   ASSERT_EQ(script.calls.size(), 2u);
   EXPECT_EQ(script.calls[0].sizeIn, 864u);
   EXPECT_EQ(script.calls[1].sizeIn, TableBytes(5));
   EXPECT_NE(script.calls[1].buffer, nullptr);
+  EXPECT_EQ(script.calls[1].order, FALSE);
+
+  script.rows[1].dwInOctets += 500;
+  r = ReadOnce();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.received, 1800u);
+  ASSERT_EQ(script.calls.size(), 3u) << "one call while the table keeps its size";
+  EXPECT_EQ(script.calls[2].sizeIn, TableBytes(5));
 }
 
-TEST_F(WinNetworkProtocol, TableThatGrewBetweenTheCallsIsNotRead) {
+TEST_F(WinNetworkProtocol, TableThatGrowsOrShrinksBetweenReadsIsReadWhole) {
   script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20), MakeRow(6, 5, 1, "eth1", 1, 1)};
   script.grownRows = script.rows;
   script.grownRows.push_back(MakeRow(6, 5, 1, "eth2", 5, 5));
-  uint32_t received = 7;
-  uint32_t sent = 7;
-  EXPECT_FALSE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 0u);
-  EXPECT_EQ(sent, 0u);
+  script.grownFrom = 3;  // the second read's first call
+  EXPECT_TRUE(ReadOnce().ok);
+  const Read grown = ReadOnce();
+  EXPECT_TRUE(grown.ok);
+  EXPECT_EQ(grown.received, 1006u);
+  ASSERT_EQ(script.calls.size(), 4u);
+  EXPECT_EQ(script.calls[2].sizeIn, TableBytes(2));
+  EXPECT_EQ(script.calls[3].sizeIn, TableBytes(3));
+
+  script.grownRows = {MakeRow(71, 5, 1, "wlan0", 40, 4)};  // shrunk to one row
+  const Read shrunk = ReadOnce();
+  EXPECT_TRUE(shrunk.ok);
+  EXPECT_EQ(shrunk.received, 40u);
+  EXPECT_EQ(script.calls.size(), 5u);
+  EXPECT_EQ(script.calls[4].sizeIn, TableBytes(3)) << "the larger buffer holds the smaller table";
+}
+
+TEST_F(WinNetworkProtocol, TableThatGrewBetweenTheTwoCallsIsNotRead) {
+  script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20), MakeRow(6, 5, 1, "eth1", 1, 1)};
+  script.grownRows = script.rows;
+  script.grownRows.push_back(MakeRow(6, 5, 1, "eth2", 5, 5));
+  script.grownFrom = 2;
+  const Read r = ReadOnce();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.received, 0u);
+  EXPECT_EQ(r.sent, 0u);
   EXPECT_EQ(script.calls.size(), 2u) << "no third call";
+
+  // The next read starts from the size that the refused call gave, and needs one call.
+  EXPECT_TRUE(ReadOnce().ok);
+  ASSERT_EQ(script.calls.size(), 3u);
+  EXPECT_EQ(script.calls[2].sizeIn, TableBytes(3));
 }
 
-TEST_F(WinNetworkProtocol, FailedSecondCallGivesZeroTotals) {
-  script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20)};
-  script.secondResultOverride = ERROR_NOT_SUPPORTED;
-  uint32_t received = 7;
-  uint32_t sent = 7;
-  EXPECT_FALSE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 0u);
-  EXPECT_EQ(sent, 0u);
+TEST_F(WinNetworkProtocol, FailedCallAfterTheSizeGivesZeroTotals) {
+  script.rows = kFiveRows;
+  script.overrides = {{2, ERROR_NOT_SUPPORTED}};
+  const Read r = ReadOnce();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.received, 0u);
+  EXPECT_EQ(r.sent, 0u);
+  EXPECT_EQ(script.calls.size(), 2u);
 }
 
-TEST_F(WinNetworkProtocol, OtherFirstResultKeepsTheBuffer) {
-  script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20)};
-  script.firstResultOverride = ERROR_INVALID_PARAMETER;
-  uint32_t received = 0;
-  uint32_t sent = 0;
-  EXPECT_TRUE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 1000u);
-  ASSERT_EQ(script.calls.size(), 2u);
-  EXPECT_EQ(script.calls[1].buffer, script.calls[0].buffer);
-  EXPECT_EQ(script.calls[1].sizeIn, 864u);
+TEST_F(WinNetworkProtocol, OtherFirstResultKeepsTheBufferForASecondCall) {
+  script.rows = kFiveRows;
+  EXPECT_TRUE(ReadOnce().ok);
+  // A read whose first call fails for another reason than the size asks once more, with the
+  // same buffer; failing again, it gives zero totals.
+  script.overrides = {{3, ERROR_INVALID_PARAMETER}};
+  Read r = ReadOnce();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.received, 1300u);
+  ASSERT_EQ(script.calls.size(), 4u);
+  EXPECT_EQ(script.calls[3].buffer, script.calls[2].buffer);
+  EXPECT_EQ(script.calls[3].sizeIn, TableBytes(5));
+
+  script.overrides = {{5, ERROR_INVALID_PARAMETER}, {6, ERROR_INVALID_PARAMETER}};
+  r = ReadOnce();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.received, 0u);
+  EXPECT_EQ(script.calls.size(), 6u);
 }
 
 TEST_F(WinNetworkProtocol, EmptyTableSumsToZero) {
-  uint32_t received = 7;
-  uint32_t sent = 7;
-  EXPECT_TRUE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 0u);
-  EXPECT_EQ(sent, 0u);
+  const Read r = ReadOnce();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.received, 0u);
+  EXPECT_EQ(r.sent, 0u);
 }
 
 TEST_F(WinNetworkProtocol, OctetSumsWrap) {
   script.rows = {MakeRow(6, 5, 1, "a", 0xFFFFFFF0u, 0x80000000u),
                  MakeRow(71, 5, 1, "b", 0x20u, 0x80000001u)};
-  uint32_t received = 0;
-  uint32_t sent = 0;
-  EXPECT_TRUE(ReadInterfaceTotalsWith(ScriptedGetIfTable, received, sent));
-  EXPECT_EQ(received, 0x10u);
-  EXPECT_EQ(sent, 1u);
+  const Read r = ReadOnce();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.received, 0x10u);
+  EXPECT_EQ(r.sent, 1u);
 }
 
 // ---- The description field ----
@@ -326,7 +382,8 @@ TEST(WinNetworkReal, TotalsMatchTheCountingRowsAndLeaveLoopbackOut) {
 
   uint32_t received = 0;
   uint32_t sent = 0;
-  ASSERT_TRUE(ReadInterfaceTotals(received, sent));
+  InterfaceTableReader reader;
+  ASSERT_TRUE(reader.ReadTotals(received, sent));
   const std::vector<RealRow> after = ReadRealRows();
 
   // The loopback interface carried megabytes meanwhile; the counted interfaces did not.
@@ -344,8 +401,9 @@ TEST(WinNetworkReal, TotalsMatchTheCountingRowsAndLeaveLoopbackOut) {
 
 TEST(WinNetworkReal, RepeatedReadsAreStable) {
   uint32_t r1 = 0, s1 = 0, r2 = 0, s2 = 0;
-  ASSERT_TRUE(ReadInterfaceTotals(r1, s1));
-  ASSERT_TRUE(ReadInterfaceTotals(r2, s2));
+  InterfaceTableReader reader;
+  ASSERT_TRUE(reader.ReadTotals(r1, s1));
+  ASSERT_TRUE(reader.ReadTotals(r2, s2));  // the second read with the size the first took
   // A second read a moment later differs by a plausible per-second amount at most.
   EXPECT_LT(static_cast<int64_t>(static_cast<int32_t>(r2 - r1)), 100'000'000);
   EXPECT_GE(static_cast<int32_t>(r2 - r1), 0);
