@@ -31,3 +31,16 @@ InterfaceTotals SumRows(std::span<const InterfaceRow> rows) {
   for (const InterfaceRow& row : rows) AddRow(row, totals);
   return totals;
 }
+
+void AddCountingRow(const InterfaceRow& row, std::vector<InterfaceCount>& reading) {
+  if (RowCounts(row)) reading.push_back({row.index, row.inOctets, row.outOctets});
+}
+
+InterfaceTotals SumCounts(std::span<const InterfaceCount> reading) {
+  InterfaceTotals totals;
+  for (const InterfaceCount& count : reading) {
+    totals.received += count.inOctets;
+    totals.sent += count.outOctets;
+  }
+  return totals;
+}

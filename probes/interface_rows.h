@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr size_t kInterfaceDescriptionBytes = 256;  // the size of MIB_IFROW::bDescr
 constexpr uint32_t kInterfaceTypeEthernet = 6;      // IF_TYPE_ETHERNET_CSMACD
@@ -19,6 +20,14 @@ struct InterfaceRow {
   uint32_t operStatus = 0;
   uint32_t adminStatus = 0;
   std::wstring description;  // converted from the ANSI code page
+  uint32_t inOctets = 0;
+  uint32_t outOctets = 0;
+  uint32_t index = 0;  // identifies the interface from one reading of the table to the next
+};
+
+// What a reading keeps of a counting interface: its identity and its two octet counts.
+struct InterfaceCount {
+  uint32_t index = 0;
   uint32_t inOctets = 0;
   uint32_t outOctets = 0;
 };
@@ -45,3 +54,9 @@ void AddRow(const InterfaceRow& row, InterfaceTotals& totals);
 
 // The totals over rows in table order, starting from 0.
 InterfaceTotals SumRows(std::span<const InterfaceRow> rows);
+
+// Appends a counting row's index and octets to a reading; other rows are left out.
+void AddCountingRow(const InterfaceRow& row, std::vector<InterfaceCount>& reading);
+
+// The octets of a reading's interfaces summed in wrapping unsigned 32-bit arithmetic.
+InterfaceTotals SumCounts(std::span<const InterfaceCount> reading);

@@ -3,7 +3,9 @@
 // 256 bytes. The description must be read up to its null and never past its field, the rows that
 // count must be exactly the up-and-running Ethernet and wireless ones whose description does not
 // end in "0000", and the totals must be their octets summed modulo 2^32, however the table is
-// split.
+// split. Over two readings, the totals move by the traffic of the interfaces that count at both,
+// matched by index (repeated indices in table order), and by the difference of the plain sums
+// while the same interfaces count.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "probes/interface_rows.h"
+#include "probes/interface_traffic.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -55,6 +58,76 @@ bool EndsInFourZeros(const std::wstring& text) {
   return text.size() >= 4 && text.compare(text.size() - 4, 4, L"0000") == 0;
 }
 
+// The rows of a later reading, drawn from the same input: each row kept with its octets moved on
+// (wrapping at times), or dropped, or its index changed; the order kept.
+std::vector<InterfaceRow> LaterRows(const std::vector<InterfaceRow>& rows, const uint8_t* data,
+                                    size_t size, bool sameInterfaces) {
+  FuzzedDataProvider in(data, size);
+  std::vector<InterfaceRow> later;
+  for (const InterfaceRow& row : rows) {
+    InterfaceRow next = row;
+    next.inOctets += in.ConsumeIntegral<uint32_t>();
+    next.outOctets += in.ConsumeIntegral<uint32_t>();
+    if (!sameInterfaces) {
+      const int change = in.ConsumeIntegralInRange<int>(0, 3);
+      if (change == 0) continue;
+      if (change == 1) next.index = in.ConsumeIntegralInRange<uint32_t>(0, 15);
+    }
+    later.push_back(std::move(next));
+  }
+  return later;
+}
+
+// The traffic between two readings, by its definition: the counting rows of each index paired
+// in table order, each pair's own difference modulo 2^32.
+InterfaceTotals MatchedTraffic(const std::vector<InterfaceRow>& before,
+                               const std::vector<InterfaceRow>& after) {
+  InterfaceTotals traffic;
+  std::vector<bool> used(before.size(), false);
+  for (const InterfaceRow& now : after) {
+    if (!RowCounts(now)) continue;
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (used[i] || before[i].index != now.index || !RowCounts(before[i])) continue;
+      used[i] = true;
+      traffic.received += now.inOctets - before[i].inOctets;
+      traffic.sent += now.outOctets - before[i].outOctets;
+      break;
+    }
+  }
+  return traffic;
+}
+
+InterfaceTotals Moved(const InterfaceTraffic& traffic, const InterfaceTotals& start) {
+  return {traffic.Totals().received - start.received, traffic.Totals().sent - start.sent};
+}
+
+void CheckTraffic(const std::vector<InterfaceRow>& rows, const uint8_t* data, size_t size) {
+  const auto reading = [](const std::vector<InterfaceRow>& table) {
+    std::vector<InterfaceCount> counts;
+    for (const InterfaceRow& row : table) AddCountingRow(row, counts);
+    return counts;
+  };
+  for (const bool same : {true, false}) {
+    const std::vector<InterfaceRow> later = LaterRows(rows, data, size, same);
+    InterfaceTraffic traffic;
+    traffic.Advance(reading(rows));
+    FUZZ_CHECK(traffic.Totals().received == 0 && traffic.Totals().sent == 0,
+               "the first reading added traffic");
+    const InterfaceTotals start = traffic.Totals();
+    traffic.Advance(reading(later));
+    const InterfaceTotals moved = Moved(traffic, start);
+    const InterfaceTotals expected = MatchedTraffic(rows, later);
+    FUZZ_CHECK(moved.received == expected.received && moved.sent == expected.sent,
+               "the totals did not move by the traffic of the interfaces at both readings");
+    if (same) {
+      const InterfaceTotals a = SumRows(rows);
+      const InterfaceTotals b = SumRows(later);
+      FUZZ_CHECK(moved.received == b.received - a.received && moved.sent == b.sent - a.sent,
+                 "with the same interfaces the figure is not the difference of the sums");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InterfaceTotals expected;
   while (in.remaining_bytes() > 0 && rows.size() < 64) {
     InterfaceRow row;
+    row.index = in.ConsumeIntegralInRange<uint32_t>(0, 15);  // small: indices repeat at times
     row.type = Pick(in, kInterfaceTypeEthernet, kInterfaceTypeWireless);
     row.operStatus = Pick(in, kOperStatusOperational, 4);
     row.adminStatus = Pick(in, kAdminStatusUp, 2);
@@ -101,5 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(joined.received == totals.received && joined.sent == totals.sent,
                "totals depend on how the table is split");
   }
+  CheckTraffic(rows, data, size);
   return 0;
 }
