@@ -141,14 +141,12 @@ int32_t CMeterDlg::SampleMemory() {
 }
 
 void CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
-  const uint32_t previousIn = m_lastNetIn;
-  const uint32_t previousOut = m_lastNetOut;
-  // When the table cannot be read, the previous totals make that pass show no traffic
-  // instead of a swing down to zero and back.
-  if (!m_netTable.ReadTotals(received, sent)) {
-    received = previousIn;
-    sent = previousOut;
-  }
+  // When the table cannot be read, the totals stay where they are: that pass shows no traffic
+  // instead of a swing down to zero and back, and the next reading is matched against the last
+  // one that was read.
+  if (m_netTable.Read(m_netReading)) m_netTraffic.Advance(m_netReading);
+  received = m_netTraffic.Totals().received;
+  sent = m_netTraffic.Totals().sent;
 }
 
 int32_t CMeterDlg::ReadCpuUsage() {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "app/registry_value_store_win.h"
 #include "model/meter_core.h"
@@ -11,6 +12,7 @@
 #include "framework/handle.h"
 #include "framework/message_map.h"
 #include "probes/counters_win.h"
+#include "probes/interface_traffic.h"
 #include "probes/network_win.h"
 #include "render/strip_renderer_win.h"
 #include "tray/system_tray_win.h"
@@ -103,6 +105,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   int32_t m_memPercent = 0;
   // Keeps the interface table's size from one sample to the next.
   InterfaceTableReader m_netTable;
+  std::vector<InterfaceCount> m_netReading;  // kept for its capacity
+  InterfaceTraffic m_netTraffic;
   // Composes and paints frames; keeps its operation list from frame to frame.
   StripRenderer m_renderer;
   RegistryValueStore m_registryStore;

@@ -47,26 +47,23 @@ std::wstring InterfaceDescription(const MIB_IFROW& row) {
 }
 
 InterfaceRow ToInterfaceRow(const MIB_IFROW& row) {
-  return InterfaceRow{row.dwType,        row.dwOperStatus,
-                      row.dwAdminStatus, InterfaceDescription(row),
-                      row.dwInOctets,    row.dwOutOctets};
+  return InterfaceRow{
+      row.dwType,     row.dwOperStatus, row.dwAdminStatus, InterfaceDescription(row),
+      row.dwInOctets, row.dwOutOctets,  row.dwIndex};
 }
 
-InterfaceTotals SumInterfaceTable(const MIB_IFTABLE& table, size_t bytes) {
-  InterfaceTotals totals;
+void AddTableReading(const MIB_IFTABLE& table, size_t bytes, std::vector<InterfaceCount>& reading) {
   const size_t header = offsetof(MIB_IFTABLE, table);
-  if (bytes < header) return totals;
+  if (bytes < header) return;
   const size_t fit = (bytes - header) / sizeof(MIB_IFROW);
   const size_t rows = std::min<size_t>(table.dwNumEntries, fit);
   for (size_t i = 0; i < rows; ++i) {
-    AddRow(ToInterfaceRow(table.table[i]), totals);
+    AddCountingRow(ToInterfaceRow(table.table[i]), reading);
   }
-  return totals;
 }
 
-bool InterfaceTableReader::ReadTotals(uint32_t& received, uint32_t& sent) {
-  received = 0;
-  sent = 0;
+bool InterfaceTableReader::Read(std::vector<InterfaceCount>& reading) {
+  reading.clear();
   ULONG size = std::max(m_tableBytes, kFirstTableBytes);
   HeapBlock buffer(size);
   ULONG capacity = buffer.get() ? size : 0;
@@ -85,9 +82,6 @@ bool InterfaceTableReader::ReadTotals(uint32_t& received, uint32_t& sent) {
     if (second == ERROR_INSUFFICIENT_BUFFER) m_tableBytes = size;
     if (second != ERROR_SUCCESS) return false;
   }
-  const InterfaceTotals totals =
-      SumInterfaceTable(*static_cast<const MIB_IFTABLE*>(buffer.get()), capacity);
-  received = totals.received;
-  sent = totals.sent;
+  AddTableReading(*static_cast<const MIB_IFTABLE*>(buffer.get()), capacity, reading);
   return true;
 }

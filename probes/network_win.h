@@ -1,6 +1,6 @@
 #pragma once
 // The network probe's table read: GetIfTable with its size protocol, rows converted to
-// InterfaceRow and summed by the pure filter.
+// InterfaceRow and the counting ones kept by the pure filter.
 
 #include <windows.h>
 #include <iphlpapi.h>
@@ -8,13 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "probes/interface_rows.h"
 
 // The signature of GetIfTable, so that tests can stand in for the table source.
 using GetIfTableFunction = DWORD(WINAPI*)(PMIB_IFTABLE table, PULONG size, BOOL order);
 
-// Reads the received and sent octet totals of the counting interfaces. Each read's buffer starts
+// Reads the index and the octet counts of each counting interface. Each read's buffer starts
 // at the size that the table last asked for, so that a table that has not grown is read with one
 // call: a call enumerates every interface and costs milliseconds of the system's time. The first
 // read, and one after the table grew, learn the size from a refused call first.
@@ -25,9 +26,9 @@ class InterfaceTableReader {
   explicit InterfaceTableReader(GetIfTableFunction getIfTable = ::GetIfTable)
       : m_getIfTable(getIfTable) {}
 
-  // False, with both totals 0, when the table cannot be read (the caller then keeps its previous
-  // totals).
-  bool ReadTotals(uint32_t& received, uint32_t& sent);
+  // Fills `reading` with the counting interfaces in table order. False, with `reading` empty,
+  // when the table cannot be read (the caller then keeps its previous totals).
+  bool Read(std::vector<InterfaceCount>& reading);
 
  private:
   GetIfTableFunction m_getIfTable;
@@ -39,5 +40,6 @@ class InterfaceTableReader {
 std::wstring InterfaceDescription(const MIB_IFROW& row);
 InterfaceRow ToInterfaceRow(const MIB_IFROW& row);
 
-// Sums a table that occupies `bytes` bytes: never more rows than dwNumEntries, nor than fit.
-InterfaceTotals SumInterfaceTable(const MIB_IFTABLE& table, size_t bytes);
+// Appends the counting interfaces of a table that occupies `bytes` bytes: never more rows than
+// dwNumEntries, nor than fit.
+void AddTableReading(const MIB_IFTABLE& table, size_t bytes, std::vector<InterfaceCount>& reading);

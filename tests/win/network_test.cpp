@@ -71,6 +71,16 @@ MIB_IFROW MakeRow(DWORD type, DWORD oper, DWORD admin, const char* description, 
   return row;
 }
 
+// One read's counting interfaces, summed.
+bool ReadSums(InterfaceTableReader& reader, uint32_t& received, uint32_t& sent) {
+  std::vector<InterfaceCount> reading(3, InterfaceCount{7, 7, 7});  // left over from before
+  const bool ok = reader.Read(reading);
+  const InterfaceTotals totals = SumCounts(reading);
+  received = totals.received;
+  sent = totals.sent;
+  return ok;
+}
+
 struct Read {
   bool ok;
   uint32_t received;
@@ -83,7 +93,7 @@ class WinNetworkProtocol : public ::testing::Test {
   void TearDown() override { g_script = nullptr; }
   Read ReadOnce() {
     Read r{false, 7, 7};
-    r.ok = reader.ReadTotals(r.received, r.sent);
+    r.ok = ReadSums(reader, r.received, r.sent);
     return r;
   }
   Script script;
@@ -105,6 +115,22 @@ TEST_F(WinNetworkProtocol, OneRowTableIsReadWithOneCallIntoTheFirstBuffer) {
   EXPECT_EQ(script.calls[0].sizeIn, 864u);
   EXPECT_NE(script.calls[0].buffer, nullptr);
   EXPECT_EQ(script.calls[0].order, FALSE);
+}
+
+TEST_F(WinNetworkProtocol, ReadingHoldsTheCountingInterfacesByIndexInTableOrder) {
+  script.rows = kFiveRows;
+  for (size_t i = 0; i < script.rows.size(); ++i) {
+    script.rows[i].dwIndex = static_cast<DWORD>(40 - 3 * i);
+  }
+  std::vector<InterfaceCount> reading;
+  ASSERT_TRUE(reader.Read(reading));
+  ASSERT_EQ(reading.size(), 2u) << "eth0 and wlan0 count";
+  EXPECT_EQ(reading[0].index, 37u);
+  EXPECT_EQ(reading[0].inOctets, 1000u);
+  EXPECT_EQ(reading[0].outOctets, 20u);
+  EXPECT_EQ(reading[1].index, 34u);
+  EXPECT_EQ(reading[1].inOctets, 300u);
+  EXPECT_EQ(reading[1].outOctets, 4u);
 }
 
 TEST_F(WinNetworkProtocol, LargerTableIsSizedOnceThenReadWithOneCallEachTime) {
@@ -218,6 +244,12 @@ struct TwoRowTable {
   MIB_IFROW rows[2];
 };
 static_assert(offsetof(TwoRowTable, rows) == offsetof(MIB_IFTABLE, table));
+
+InterfaceTotals SumInterfaceTable(const MIB_IFTABLE& table, size_t bytes) {
+  std::vector<InterfaceCount> reading;
+  AddTableReading(table, bytes, reading);
+  return SumCounts(reading);
+}
 
 TEST(WinNetworkDescription, UnterminatedFieldIsReadTo256BytesOnly) {
   TwoRowTable table{};
@@ -383,7 +415,7 @@ TEST(WinNetworkReal, TotalsMatchTheCountingRowsAndLeaveLoopbackOut) {
   uint32_t received = 0;
   uint32_t sent = 0;
   InterfaceTableReader reader;
-  ASSERT_TRUE(reader.ReadTotals(received, sent));
+  ASSERT_TRUE(ReadSums(reader, received, sent));
   const std::vector<RealRow> after = ReadRealRows();
 
   // The loopback interface carried megabytes meanwhile; the counted interfaces did not.
@@ -402,8 +434,8 @@ TEST(WinNetworkReal, TotalsMatchTheCountingRowsAndLeaveLoopbackOut) {
 TEST(WinNetworkReal, RepeatedReadsAreStable) {
   uint32_t r1 = 0, s1 = 0, r2 = 0, s2 = 0;
   InterfaceTableReader reader;
-  ASSERT_TRUE(reader.ReadTotals(r1, s1));
-  ASSERT_TRUE(reader.ReadTotals(r2, s2));  // the second read with the size the first took
+  ASSERT_TRUE(ReadSums(reader, r1, s1));
+  ASSERT_TRUE(ReadSums(reader, r2, s2));  // the second read with the size the first took
   // A second read a moment later differs by a plausible per-second amount at most.
   EXPECT_LT(static_cast<int64_t>(static_cast<int32_t>(r2 - r1)), 100'000'000);
   EXPECT_GE(static_cast<int32_t>(r2 - r1), 0);
