@@ -13,3 +13,4 @@ foreach(script ${VANTIC_E2E_SCRIPTS})
     RUN_SERIAL TRUE
     ENVIRONMENT "VANTIC_EXE=$<TARGET_FILE:vantic>;VANTIC_DRIVER=$<TARGET_FILE:e2e_driver>")
 endforeach()
+include(cmake/standins.cmake)

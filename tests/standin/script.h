@@ -1,0 +1,116 @@
+#pragma once
+// The timeline that the stand-in libraries follow, read from a text file that a test writes:
+// what every call of the counter library and of the interface table returns, entry by entry.
+//
+//   open <status>                    results of the query openings, in call order (default 0)
+//   add <cpu|read|write> <status>    result of adding that counter (default 0)
+//   cpu <value> [collect=<s>] [format=<s>] [x<n> | until=<gate>]
+//   disk <read> <write> [collect=<s>] [read=<s>] [write=<s>] [x<n> | until=<gate>]
+//   table [status=<s>] [grow=<k>] [x<n> | until=<gate>]
+//   row <index> <type> <oper> <admin> <in>[+<step>] <out>[+<step>] [<description to the end>]
+//
+// Each collection of a query takes the next entry of its counters' timeline; each call of the
+// table takes the next table entry, except a call refused for its buffer size, which leaves the
+// entry in place. An entry serves n times (x<n>, default 1), or, with until=<gate>, until the
+// test opens that gate (a file "gate-<gate>" beside the script); the last entry serves for good.
+// A table entry with status=<s> answers <s> instead of the table. One with grow=<k> shows its
+// last k rows only once a call has been refused for its size: the table grows between that call
+// and the next. A row's octet counts grow by their steps at every call of the table that is not
+// refused for its size, whichever entry serves it, so that traffic flows on steadily from entry
+// to entry. Numbers are in C notation (0xc0000bb9); counts wrap at 2^32. Empty lines and lines
+// from '#' on are skipped.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace standin {
+
+enum class CounterKind { kCpu = 0, kRead = 1, kWrite = 2 };
+constexpr size_t kCounterKinds = 3;
+
+struct CounterEntry {
+  int32_t values[2] = {0, 0};   // cpu: values[0]; disk: read, write
+  uint32_t collect = 0;         // status of the collection
+  uint32_t format[2] = {0, 0};  // status of each formatted read
+  uint32_t repeat = 1;
+  std::string until;  // a gate that holds the entry
+};
+
+struct TableRow {
+  uint32_t index = 0;
+  uint32_t type = 0;
+  uint32_t oper = 0;
+  uint32_t admin = 0;
+  uint32_t in = 0;  // at the first call served
+  uint32_t inStep = 0;
+  uint32_t out = 0;
+  uint32_t outStep = 0;
+  std::string description;  // bytes as written, at most the field's 256
+};
+
+struct TableEntry {
+  uint32_t status = 0;
+  uint32_t grow = 0;
+  uint32_t repeat = 1;
+  std::string until;
+  std::vector<TableRow> rows;
+};
+
+struct Script {
+  std::vector<uint32_t> opens;
+  std::optional<uint32_t> adds[kCounterKinds];
+  std::vector<CounterEntry> cpu;
+  std::vector<CounterEntry> disk;
+  std::vector<TableEntry> tables;
+};
+
+// Reads a whole script; on a line it cannot read, returns nothing and says why in `error`.
+std::optional<Script> ParseScript(std::string_view text, std::string& error);
+
+// The kind of counter that an English counter path names, matched as the system does, without
+// regard to case; nothing for a path that names no counter of the stand-in.
+std::optional<CounterKind> CounterKindOfPath(std::wstring_view path);
+
+// Walks a list of entries: each serves its repeat count or until its gate opens, the last one
+// for good.
+template <class Entry>
+class Timeline {
+ public:
+  explicit Timeline(const std::vector<Entry>& entries) : m_entries(&entries) {}
+
+  // The entry to serve now, or none when the list is empty. A held entry that has served gives
+  // way to the next once `gateOpen(name)` says its gate is open.
+  template <class GateOpen>
+  const Entry* Current(GateOpen gateOpen) {
+    if (m_entries->empty()) return nullptr;
+    const Entry& entry = (*m_entries)[m_index];
+    if (!entry.until.empty() && m_uses > 0 && !Last() && gateOpen(entry.until)) Next();
+    return &(*m_entries)[m_index];
+  }
+  // 1-based number of the entry that Current gave.
+  size_t Number() const { return m_index + 1; }
+  // Counts one use of the current entry; moves on after its last.
+  void Served() {
+    if (m_entries->empty()) return;
+    const Entry& entry = (*m_entries)[m_index];
+    ++m_uses;
+    if (entry.until.empty() && m_uses >= entry.repeat && !Last()) Next();
+  }
+
+ private:
+  bool Last() const { return m_index + 1 >= m_entries->size(); }
+  void Next() {
+    ++m_index;
+    m_uses = 0;
+  }
+
+  const std::vector<Entry>* m_entries;
+  size_t m_index = 0;
+  uint32_t m_uses = 0;
+};
+
+}  // namespace standin
