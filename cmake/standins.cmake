@@ -18,3 +18,10 @@ foreach(name pdh iphlpapi)
     ARCHIVE_OUTPUT_DIRECTORY ${VANTIC_STANDIN_DIR}/lib)
 endforeach()
 
+# The driver's commands that read curves from the screen, in a source of their own.
+target_sources(e2e_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e/driver_curves.cpp)
+target_include_directories(e2e_driver PRIVATE ${PROJECT_SOURCE_DIR})
+
+# Where the strip's own code puts the rows that the end-to-end checks look for.
+add_executable(e2e_expect ${PROJECT_SOURCE_DIR}/tests/e2e/expect_rows.cpp)
+target_link_libraries(e2e_expect PRIVATE vantic_lib)

@@ -31,6 +31,7 @@
 //                                        the rest hover moves and leaves, light and dark,
 //                                        restart lines, resizes, transparency, click-through
 //                                        and, every 100 frames, the settings menu
+// Curves read from the screen, and frame ticks: see driver_curves.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -462,6 +463,9 @@ int Soak(HWND strip, int frames, int first) {
 
 }  // namespace
 
+// Commands of driver_curves.cpp on the strip; -1 for a command that is not one of them.
+int CurveCommand(HWND strip, const std::string& command, int argc, char** argv);
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: driver command [args]\n");
@@ -551,6 +555,7 @@ int main(int argc, char** argv) {
     return client.right == width && client.bottom == height ? 0 : 1;
   }
   if (command == "modes") return PrintModes(strip);
+  if (const int status = CurveCommand(strip, command, argc, argv); status >= 0) return status;
   if (command == "soak" && argc > 3) return Soak(strip, arg, std::atoi(argv[3]));
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;
