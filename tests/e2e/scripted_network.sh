@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The network band of the real program, drawing what a stand-in for the interface table gives it.
+# Two interfaces carry steady traffic (1.5 MB/s down, 0.3 MB/s up in all) while their 32-bit
+# counts wrap; a loopback, a tunnel, a row that is down, one the administrator took down and one
+# whose description ends in "0000" carry much more and never count; an interface that starts
+# counting with 3 GB, stops, goes and comes back with 1.5 GB more, and another that appears with
+# 1.5 GB, leave the curves and the scale (the grid lines, at fixed byte rates) exactly where the
+# steady traffic puts them. A table read that fails shows no traffic for its pass, and the next
+# read the traffic since the last good one; a table that grows between the size call and the read
+# shows no traffic for that pass, and the next pass reads it with one call of the size it learned.
+# Every expected row comes from the strip's own code (e2e_expect).
+. "$(dirname "$0")/lib.sh"
+. "$root/tests/standin/standin.sh"
+prepare_scripted_strip
+
+# index type oper admin in[+step] out[+step] description; the counts of the two that count wrap at
+# the third and fourth reads.
+steady='row 1 6 5 1 4292467296+1000000 4294667296+100000 Ethernet Adapter
+row 9 71 5 1 100000000+500000 4294267296+200000 Wireless Adapter 1000
+row 2 24 5 1 0+50000000 0+40000000 Loopback Pseudo-Interface 1
+row 3 131 5 1 0+20000000 0+10000000 Tunnel Adapter
+row 4 6 2 1 0+7000000 0+6000000 Ethernet Adapter #2
+row 5 71 5 2 0+5000000 0+2000000 Wireless Adapter #2
+row 6 6 5 1 0+3000000 0+1000000 Virtual Adapter 0000'
+wifi='row 7 71 5 1 3000000000 3100000000 Wireless Adapter #3'
+wifi_down='row 7 71 2 1 3000000000 3100000000 Wireless Adapter #3'
+wifi_back='row 7 71 5 1 205032704 3100000000 Wireless Adapter #3'  # 4.5 GB counted, modulo 2^32
+usb='row 8 6 5 1 1500000000 1500000000 USB Ethernet Adapter'
+all="$steady
+$wifi_back
+$usb"
+grown='row 10 131 5 1 0 0 Tunnel Adapter #2
+row 11 6 5 1 2000000000 2000000000 Ethernet Adapter #4'
+write_script <<EOF
+table x3
+$steady
+table
+$steady
+$wifi
+table x2
+$steady
+$wifi
+table x2
+$steady
+$wifi_down
+table
+$steady
+table
+$all
+table until=n1
+$all
+table status=0x1f x2
+table
+$all
+table until=n2
+$all
+table grow=1
+$all
+$grown
+table
+$all
+$grown
+EOF
+
+step=1500000/300000
+after_failure=$step,0/0,4500000/900000,$step
+expect_rows $W $H layout \
+  net:$step net-grid:$step net:$after_failure net-grid:$after_failure
+N=$(cut -d' ' -f1 <<<"${want[layout]}")
+
+start_scripted_app
+driver find-strip 30000 >/dev/null || fail "the strip did not come up"
+only_the_meter_scripted
+[ "$(driver rect | cut -d' ' -f3-)" = "$W $H" ] || fail "the strip is $(driver rect)"
+wait_log '^table ' 2 10
+script_read
+
+# The table reads so far, each "<read> <entry of its last call> <result of its last call>": a read
+# ends with a call that gives the table, or after its second call (the probe's protocol). Read 0
+# is the one at start-up; read p belongs to sampling pass p.
+reads() {
+  awk '/^table / { calls++; entry = $2; sub("entry=", "", entry)
+                   if ($5 == "0x0" || calls == 2) { print n++, entry, $5; calls = 0 } }' "$script_log"
+}
+pass_count() { echo $(($(reads | wc -l) - 1)); }
+# The first pass whose read touched entry $1.
+pass_of_entry() { reads | awk -v e="$1" '$2 == e { print $1; exit }'; }
+# Drives passes until entry $1 has served $2 reads.
+run_until() {
+  local i
+  for i in $(seq 1 60); do
+    [ "$(reads | awk -v e="$1" '$2 == e && $3 == "0x0"' | wc -l)" -ge "$2" ] && return 0
+    passes 1
+  done
+  fail "entry $1 did not serve $2 reads: $(tail -n 5 "$script_log")"
+}
+
+# The grid lines at fixed byte rates show the scale: each of the rows the strip's code gives lies
+# across column 150, left of every sample so far.
+expect_grid() {
+  local y colour
+  for y in $1; do
+    [ "$y" -ge 2 ] && [ "$y" -lt "$N" ] || continue
+    colour=$(driver rgb 150 "$y")
+    [ "$colour" = 220,220,220 ] || fail "$2: grid row $y at column 150 is $colour (rows: $1)"
+  done
+}
+
+# A column right of the sample of pass $2 when pass $1 is the newest.
+right_of_pass() { echo $((W - 7 - 5 * ($1 - $2) + 1)); }
+
+# --- Steady traffic through wraps, rows that never count, and interfaces that come and go ---
+run_until 7 3
+n=$(pass_count)
+[ "$n" -le 40 ] || fail "too many passes ($n) to see them all"
+read -r down up <<<"${want[net:$step]}"
+expect_tops down "$down" 3 "$N" 0 "steady traffic" $(seq "$(right_of_pass "$n" 2)" 2 $((W - 9)))
+expect_tops up "$up" 3 "$N" 0 "steady traffic" $(seq "$(right_of_pass "$n" 2)" 2 $((W - 9)))
+expect_grid "${want[net-grid:$step]}" "steady traffic"
+
+# --- A table read that fails: no traffic for its pass, then the traffic since the last good read
+# (two failed calls and one good one: three steps of the counts) ---
+open_gate n1
+run_until 10 6
+n=$(pass_count)
+failed=$(pass_of_entry 8)
+[ "$(reads | awk -v p="$failed" '$1 == p { print $3 }')" = 0x1f ] || fail "pass $failed did not fail: $(reads | tail -n 8)"
+read -r down up <<<"${want[net:$after_failure]}"
+expect_tops down "$down" 3 "$N" 0 "after the failed read" $(seq $((W - 25)) 2 $((W - 9)))
+expect_tops up "$up" 3 "$N" 0 "after the failed read" $(seq $((W - 25)) 2 $((W - 9)))
+expect_grid "${want[net-grid:$after_failure]}" "after the failed read"
+
+# The sample of pass p lies 5 (n - p) pixels left of the newest (pass n), which lies 7 to 11.6
+# pixels left of the right edge: somewhere in that span the download curve comes down to its
+# baseline. The passes are counted before and after the screen is read, until none came between.
+reaches_baseline() {
+  local p=$1 what=$2 n before tops
+  for _ in 1 2 3 4 5; do
+    n=$(pass_count)
+    tops=$(driver tops down 3 "$N" $(seq $((W - 13 - 5 * (n - p))) $((W - 5 - 5 * (n - p)))))
+    [ "$(pass_count)" = "$n" ] || continue
+    awk -v b="$N" '$2 < 0 || $2 >= b - 3 { ok = 1 } END { exit !ok }' <<<"$tops" && return 0
+    fail "$what: the download curve does not come down to its baseline near pass $p's sample:" $tops
+  done
+  fail "$what: no still moment to read the screen"
+}
+reaches_baseline "$failed" "the failed read"
+
+# --- A table that grows between the size call and the read ---
+open_gate n2
+run_until 12 6
+n=$(pass_count)
+grown=$(pass_of_entry 11)
+bytes() { echo $((4 + 860 * $1)); }
+calls=$(grep '^table ' "$script_log" | grep -A2 -m1 'entry=11 ' | cut -d' ' -f3-)
+expected="size=$(bytes 9) -> 0x7a need=$(bytes 10)
+size=$(bytes 10) -> 0x7a need=$(bytes 11)
+size=$(bytes 11) -> 0x0 rows=11"
+[ "$calls" = "$expected" ] || fail "the calls around the growing table were:
+$calls"
+reaches_baseline "$grown" "the grown table"
+expect_tops down "$down" 3 "$N" 0 "after the grown table" $(seq $((W - 25)) 2 $((W - 9)))
+expect_grid "${want[net-grid:$after_failure]}" "after the grown table"
+
+driver close >/dev/null
+wait_app 10
+[ "$app_status" = 0 ] || fail "exit status $app_status"
+echo "network band follows the scripted interface table ($n passes)"
