@@ -9,7 +9,7 @@
 # (e2e_expect); passes are driven with frame ticks where only their number matters, and each
 # scripted value is held until the check that needs it is done.
 . "$(dirname "$0")/lib.sh"
-. "$root/tests/standin/standin.sh"
+. "$root/tests/standin/strip_checks.sh"
 prepare_scripted_strip
 write_script <<'EOF'
 cpu 0 format=0xc0000bc6     # the first collection has no rate yet

@@ -10,7 +10,7 @@
 # shows no traffic for that pass, and the next pass reads it with one call of the size it learned.
 # Every expected row comes from the strip's own code (e2e_expect).
 . "$(dirname "$0")/lib.sh"
-. "$root/tests/standin/standin.sh"
+. "$root/tests/standin/strip_checks.sh"
 prepare_scripted_strip
 
 # index type oper admin in[+step] out[+step] description; the counts of the two that count wrap at

@@ -6,7 +6,7 @@
 # where the processor's query cannot be opened and the disk's read counter cannot be added, one
 # where the processor's counter cannot be added and the disk's query cannot be opened.
 . "$(dirname "$0")/lib.sh"
-. "$root/tests/standin/standin.sh"
+. "$root/tests/standin/strip_checks.sh"
 prepare_scripted_strip
 expect_rows $W $H layout \
   net:1000000/250000 disk:0/2097152

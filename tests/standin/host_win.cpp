@@ -71,8 +71,16 @@ bool GateOpen(const std::string& name) {
 }
 
 void Log(const char* format, ...) {
-  static const std::wstring path = ScriptPath() + L".log";
-  if (path.size() == 4) return;  // no script path
+  // Opened once and kept: a line costs one write, which does not disturb what a benchmark of the
+  // running meter measures.
+  static const HANDLE file = [] {
+    const std::wstring script = ScriptPath();
+    if (script.empty()) return INVALID_HANDLE_VALUE;
+    const std::wstring path = script + L".log";
+    return ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }();
+  if (file == INVALID_HANDLE_VALUE) return;
   char line[1024];
   va_list arguments;
   va_start(arguments, format);
@@ -82,12 +90,8 @@ void Log(const char* format, ...) {
   const size_t size = std::min<size_t>(static_cast<size_t>(length), sizeof(line) - 2);
   line[size] = '\n';
   const std::lock_guard<std::mutex> lock(g_logLock);
-  HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   ::WriteFile(file, line, static_cast<DWORD>(size + 1), &written, nullptr);
-  ::CloseHandle(file);
 }
 
 }  // namespace standin

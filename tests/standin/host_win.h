@@ -1,7 +1,8 @@
 #pragma once
 // What both stand-in libraries share: the script named by the environment variable
 // VANTIC_STANDIN_SCRIPT (a path in the Wine prefix), read at the first call, and a log of every
-// call, appended to the file of the same path with ".log" after it.
+// call, appended to the file of the same path with ".log" after it (each library appends through
+// a handle of its own).
 
 #include <string>
 
