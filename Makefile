@@ -73,7 +73,9 @@ bench: deps win
 	$(BENCH)/bench_compose
 	$(BENCH)/bench_curves
 	$(BENCH)/bench_curves 600 1280 512 cold
-	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
+	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && \
+	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe idle && \
+	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe busy"
 
 # The README's pictures, taken from the real program under Wine; run again when the strip changes.
 pictures: win

@@ -2,25 +2,51 @@
 # The running meter's cost: CPU share of one core over a steady minute under Wine, at 400 x 150
 # and 12 frames a second, after the start-up messages are dismissed and a warm-up; split into the
 # meter's process, the wineserver and the device host of its own prefix (the rest of the prefix
-# shown apart), with the meter's resident memory.
-#   bench/bench_running.sh vantic.exe driver.exe [seconds] [warm-up seconds]
+# shown apart), with the meter's resident memory. On idle data the meter reads what Wine gives
+# (a flat processor load, no disk counters, the machine's own traffic); on busy data it reads
+# stand-ins for the counter library and the interface table that follow bench/busy_timeline.sh:
+# every curve moves and both scales keep changing.
+#   bench/bench_running.sh vantic.exe driver.exe [idle|busy] [seconds] [warm-up seconds]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 exe=$1
 driver=$2
-seconds=${3:-60}
-warmup=${4:-10}
+data=${3:-idle}
+seconds=${4:-60}
+warmup=${5:-10}
 run="$root/tools/wine-run.sh"
 . "$root/tools/own_procs.sh"
 prefix=${VANTIC_WINEPREFIX:-$root/build/wine/prefix}
 goal=1.8
 
-"$run" "$exe" &
-app=$!
-trap '"$run" "$driver" close >/dev/null 2>&1 || true; sleep 3; kill "$app" 2>/dev/null || true' EXIT
-"$run" "$driver" startup 30000 >/dev/null
-"$run" "$driver" resize 400 150 >/dev/null || { echo "running: the strip did not take 400 x 150" >&2; exit 1; }
+fail() {
+  echo "running: $*" >&2
+  exit 1
+}
+case $data in
+  idle)
+    "$run" "$exe" &
+    app=$!
+    trap '"$run" "$driver" close >/dev/null 2>&1 || true; sleep 3; kill "$app" 2>/dev/null || true' EXIT
+    "$run" "$driver" startup 30000 >/dev/null
+    ;;
+  busy)
+    driver() { "$run" "$VANTIC_DRIVER" "$@" | tr -d '\r'; }
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+    VANTIC_EXE=$exe VANTIC_DRIVER=$driver
+    . "$root/tests/standin/standin.sh"
+    standin_install
+    "$here/busy_timeline.sh" $((seconds + warmup + 60)) | write_script
+    start_scripted_app
+    app=$app_pid
+    trap '"$run" "$driver" close >/dev/null 2>&1 || true; sleep 3; kill "$app" 2>/dev/null || true
+          standin_remove' EXIT
+    "$run" "$driver" find-strip 30000 >/dev/null || fail "the strip did not come up"
+    ;;
+  *) fail "data is idle or busy, not $data" ;;
+esac
+"$run" "$driver" resize 400 150 >/dev/null || fail "the strip did not take 400 x 150"
 sleep "$warmup"
 
 # The meter that this script started: the runner's child, not any other meter on the machine.
@@ -42,7 +68,8 @@ rss=$(awk '/^VmRSS/ {print $2}' /proc/"$pid"/status)
 
 # Processes present at both ends; each is counted as the meter, the wineserver, a device host or
 # the rest of the prefix.
-awk -v meter="$pid" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$rss" -v goal="$goal" '
+awk -v meter="$pid" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$rss" -v goal="$goal" \
+  -v data="$data" '
   NR == FNR { start[$1] = $3; next }
   ($1 in start) {
     t = $3 - start[$1]
@@ -55,8 +82,8 @@ awk -v meter="$pid" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$rss" -v 
   END {
     share = 100 / hz / s
     total = (ticks["process"] + ticks["wineserver"] + ticks["device host"]) * share
-    printf "running: %.2f %% of one core over %d s at 400 x 150 (goal %.1f %%, ratio %.2f)\n", total, s, goal, total / goal
-    printf "running:   process %.2f %%, wineserver %.2f %%, device host %.2f %%\n", ticks["process"] * share, ticks["wineserver"] * share, ticks["device host"] * share
-    printf "running:   rest of the prefix %.2f %% (%s )\n", ticks["other"] * share, others
-    printf "running: resident memory of the process %.1f MiB\n", rss / 1024
+    printf "running, %s data: %.2f %% of one core over %d s at 400 x 150 (goal %.1f %%, ratio %.2f)\n", data, total, s, goal, total / goal
+    printf "running, %s data:   process %.2f %%, wineserver %.2f %%, device host %.2f %%\n", data, ticks["process"] * share, ticks["wineserver"] * share, ticks["device host"] * share
+    printf "running, %s data:   rest of the prefix %.2f %% (%s )\n", data, ticks["other"] * share, others
+    printf "running, %s data: resident memory of the process %.1f MiB\n", data, rss / 1024
   }' <(echo "$before") <(echo "$after")
