@@ -7,7 +7,9 @@
 //   driver count <curve> <x0> <y0> <x1> <y1>     pixels of [x0, x1) x [y0, y1) that it covers
 //   driver rgb <x> <y>                           the colour of one pixel, "r,g,b"
 //   driver differ <r,g,b> <x0> <y0> <x1> <y1>    pixels of [x0, x1) x [y0, y1) of another colour
-//   driver follow-top <curve> <x> <y0> <y1> <ms> for <ms> milliseconds, the curve's top row in
+//   driver follow-top <curve> <x> <y0> <y1> <ms> [<row>]
+//                                                for <ms> milliseconds, or until the top has stood
+//                                                at <row> for half a second, the curve's top row in
 //                                                column x, each time it changes ("ms row" lines)
 //   driver follow-area <curve> <y> <x0> <x1> <ms> for <ms> milliseconds, the curve's covered
 //                                                length of row y over [x0, x1), in pixels, each
@@ -210,13 +212,22 @@ int CurveCommand(HWND strip, const std::string& command, int argc, char** argv) 
     // [arg 4, arg 5).
     const DWORD start = ::GetTickCount();
     const DWORD span = static_cast<DWORD>(arg(6));
+    const bool untilRow = followTop && argc > 7;
+    DWORD reached = 0;  // when the top came to the row it is followed until
     std::string last;
     for (DWORD now = start; now - start <= span; now = ::GetTickCount()) {
+      if (untilRow && reached && now - reached >= 500) break;
       char line[64];
       if (followTop) {
         const Capture capture(strip, arg(3), arg(4), 1, arg(5) - arg(4));
         if (!capture.ok()) return Fail("cannot read the screen");
-        std::snprintf(line, sizeof(line), "%d", TopRow(capture, *look, arg(3), arg(4), arg(5)));
+        const int top = TopRow(capture, *look, arg(3), arg(4), arg(5));
+        std::snprintf(line, sizeof(line), "%d", top);
+        if (top != arg(7)) {
+          reached = 0;
+        } else if (!reached) {
+          reached = now;
+        }
       } else {
         const Capture capture(strip, arg(4), arg(3), arg(5) - arg(4), 1);
         if (!capture.ok()) return Fail("cannot read the screen");

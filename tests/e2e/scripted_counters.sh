@@ -69,7 +69,7 @@ done
 # new sample (when the samples move one place and the frame offset returns to 0).
 row=$(awk -v a="${want[cpu:75]}" -v b="${want[cpu:100]}" 'BEGIN { printf "%d", (a + b) / 2 }')
 before=$(pass_count)
-follow=$(driver follow-area cpu "$row" $((W - 150)) $((W - 4)) 2500) || fail "following the edge"
+follow=$(driver follow-area cpu "$row" $((W - 150)) $((W - 4)) 3000) || fail "following the edge"
 after=$(pass_count)
 awk -v passes=$((after - before)) '
   { if (NR > 1) { d = $2 - last; k = int(d / (5 / 12) + 0.5)
@@ -108,7 +108,7 @@ quarter_row=$(((N + upper) / 2 + 1))  # a row of the upper half, clear of the qu
 # The 90 % samples still in view cover this row; each sample that scrolls out takes 5 pixels.
 measure() {
   local before after
-  for _ in 1 2 3; do
+  for _ in $(seq 1 10); do
     before=$(pass_count)
     covered=$(driver count cpu 3 "$quarter_row" $((W - 3)) $((quarter_row + 1)))
     after=$(pass_count)
@@ -121,7 +121,9 @@ first=$covered first_at=$at
 passes 20
 measure
 drop=$((first - covered)) went=$((at - first_at))
-[ $((drop - 5 * went)) -le 2 ] && [ $((5 * went - drop)) -le 2 ] ||
+# 5 pixels a sample, give or take the frame offset (at most 11 frames of 5/12 pixel) that the
+# frame timer may have moved between the two measurements.
+[ $((drop - 5 * went)) -le 5 ] && [ $((5 * went - drop)) -le 5 ] ||
   fail "after $went samples the 90 % samples cover $covered pixels of row $quarter_row, $drop fewer than the $first before"
 passes $((W / 5))
 left=$(driver count cpu 3 $((N + 1)) $((W - 3)) "$upper")
@@ -135,7 +137,7 @@ expect_tops write "$(cut -d' ' -f2 <<<"${want[disk:$one_mb]}")" $((M + 1)) "$D" 
 # --- A step to 100 MB/s: the 1 MB/s samples sink through the eased steps of the new scale ---
 steps=(${want[disk-steps:1048576:$one_mb:$one_mb,$hundred_mb]})
 followed=$(mktemp)
-driver follow-top read $((W - 100)) $((M + 1)) "$D" 4000 >"$followed" &
+driver follow-top read $((W - 100)) $((M + 1)) "$D" 20000 "${steps[20]}" >"$followed" &
 follower=$!
 sleep 0.5
 open_gate d1

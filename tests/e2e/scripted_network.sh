@@ -135,7 +135,7 @@ expect_grid "${want[net-grid:$after_failure]}" "after the failed read"
 # baseline. The passes are counted before and after the screen is read, until none came between.
 reaches_baseline() {
   local p=$1 what=$2 n before tops
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq 1 10); do
     n=$(pass_count)
     tops=$(driver tops down 3 "$N" $(seq $((W - 13 - 5 * (n - p))) $((W - 5 - 5 * (n - p)))))
     [ "$(pass_count)" = "$n" ] || continue

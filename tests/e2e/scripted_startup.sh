@@ -3,13 +3,15 @@
 # for it is scripted to: each failing call gives its message, worded exactly and with the status
 # in lower-case hexadecimal, in the order of the calls, before the strip exists; then the strip
 # comes up, draws the bands whose counters work and shows no further message. Two starts: one
-# where the processor's query cannot be opened and the disk's read counter cannot be added, one
-# where the processor's counter cannot be added and the disk's query cannot be opened.
+# where the processor's query cannot be opened and the disk's write counter cannot be added (the
+# read counter still gives its readings), one where the processor's counter cannot be added and
+# the disk's query cannot be opened. (Wine's own library refuses both disk counters: see
+# startup_messages.sh.)
 . "$(dirname "$0")/lib.sh"
 . "$root/tests/standin/strip_checks.sh"
 prepare_scripted_strip
 expect_rows $W $H layout \
-  net:1000000/250000 disk:0/2097152
+  net:1000000/250000 disk:2097152/0
 read -r N P M D <<<"${want[layout]}"
 
 # Starts the meter on the script of standard input; $1 and $2 are the messages expected.
@@ -42,19 +44,19 @@ close_expecting() {
 network='table
 row 1 6 5 1 0+1000000 0+250000 Ethernet Adapter'
 
-# --- The processor's query and the disk's read counter fail ---
+# --- The processor's query and the disk's write counter fail ---
 start_with_messages 'ERROR creating query for CPUUsage object: 0x800007d0' \
-  'ERROR adding read counter to DiskUsage object: 0xc0000bb9' <<EOF
+  'ERROR adding write counter to DiskUsage object: 0xc0000bc0' <<EOF
 open 0x800007d0
-add read 0xc0000bb9
-disk 0 2097152
+add write 0xc0000bc0
+disk 2097152 3000000
 $network
 EOF
 read -r down _ <<<"${want[net:1000000/250000]}"
 expect_tops down "$down" 3 "$N" 0 "network" $right_end
 expect_tops cpu "$P" $((N + 1)) "$P" 0 "processor without a query" $right_end
-expect_tops write "$(cut -d' ' -f2 <<<"${want[disk:0/2097152]}")" $((M + 1)) "$D" 0 "disk write" $right_end
-[ "$(driver count read 3 $((M + 1)) $((W - 3)) "$D")" = 0 ] || fail "a read curve without its counter"
+expect_tops read "$(cut -d' ' -f1 <<<"${want[disk:2097152/0]}")" $((M + 1)) "$D" 0 "disk read" $right_end
+[ "$(driver count write 3 $((M + 1)) $((W - 3)) "$D")" = 0 ] || fail "a write curve without its counter"
 close_expecting 'pdh close q1 -> 0x0'
 
 # --- The processor's counter and the disk's query fail ---
