@@ -14,6 +14,8 @@ find_package(GTest REQUIRED)
 file(GLOB VANTIC_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${VANTIC_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE vantic_pure GTest::gtest GTest::gtest_main GTest::gmock)
+# The timeline of the end-to-end tests' stand-in libraries is platform-free and tested here too.
+target_sources(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/standin/script.cpp)
 include(GoogleTest)
 gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 30)
 include(cmake/bench_native.cmake OPTIONAL)

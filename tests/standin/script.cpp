@@ -179,7 +179,10 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
     const size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+    // A row's description runs to the end of its line, '#' and all.
+    const size_t start = line.find_first_not_of(" \t");
+    const bool row = start != std::string_view::npos && line.substr(start, 4) == "row ";
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos && !row) {
       line = line.substr(0, hash);
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
@@ -205,8 +208,9 @@ std::optional<CounterKind> CounterKindOfPath(std::wstring_view path) {
   for (size_t i = 0; i < kCounterKinds; ++i) {
     const std::wstring_view known = kPaths[i];
     if (path.size() == known.size() &&
-        std::equal(path.begin(), path.end(), known.begin(),
-                   [](wchar_t a, wchar_t b) { return std::towlower(a) == b; })) {
+        std::equal(path.begin(), path.end(), known.begin(), [](wchar_t a, wchar_t b) {
+          return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(a))) == b;
+        })) {
       return static_cast<CounterKind>(i);
     }
   }

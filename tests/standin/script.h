@@ -17,8 +17,8 @@
 // last k rows only once a call has been refused for its size: the table grows between that call
 // and the next. A row's octet counts grow by their steps at every call of the table that is not
 // refused for its size, whichever entry serves it, so that traffic flows on steadily from entry
-// to entry. Numbers are in C notation (0xc0000bb9); counts wrap at 2^32. Empty lines and lines
-// from '#' on are skipped.
+// to entry. Numbers are in C notation (0xc0000bb9); counts wrap at 2^32. Empty lines are skipped,
+// and so is everything from '#' on, but in a row's description.
 
 #include <cstddef>
 #include <cstdint>

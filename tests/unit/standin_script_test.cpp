@@ -1,0 +1,121 @@
+// The timeline that the end-to-end tests' stand-in libraries follow: what a script says, and how
+// its entries serve one call after another. The end-to-end checks rely on both.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/standin/script.h"
+
+namespace {
+
+using standin::CounterKind;
+using standin::ParseScript;
+using standin::Script;
+using standin::Timeline;
+
+TEST(StandinScript, ReadsEveryKindOfLine) {
+  std::string error;
+  const std::optional<Script> script = ParseScript(
+      "# statuses of the start\n"
+      "open 0x800007d0\n"
+      "add write 0xc0000bc0   # the write counter\n"
+      "cpu 25 format=0xc0000bc6 x3\n"
+      "disk 1048576 -1 collect=0x800007d5 read=7 write=8 until=d1\r\n"
+      "\n"
+      "table status=0x1f grow=1 x2\n"
+      "row 7 71 5 1 4294967295+10 3 Wireless  Adapter #3\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->opens, std::vector<uint32_t>{0x800007d0u});
+  EXPECT_FALSE(script->adds[0]);
+  EXPECT_EQ(script->adds[static_cast<size_t>(CounterKind::kWrite)], 0xc0000bc0u);
+  ASSERT_EQ(script->cpu.size(), 1u);
+  EXPECT_EQ(script->cpu[0].values[0], 25);
+  EXPECT_EQ(script->cpu[0].format[0], 0xc0000bc6u);
+  EXPECT_EQ(script->cpu[0].repeat, 3u);
+  ASSERT_EQ(script->disk.size(), 1u);
+  EXPECT_EQ(script->disk[0].values[1], -1);
+  EXPECT_EQ(script->disk[0].collect, 0x800007d5u);
+  EXPECT_EQ(script->disk[0].format[0], 7u);
+  EXPECT_EQ(script->disk[0].format[1], 8u);
+  EXPECT_EQ(script->disk[0].until, "d1");
+  ASSERT_EQ(script->tables.size(), 1u);
+  EXPECT_EQ(script->tables[0].status, 0x1fu);
+  EXPECT_EQ(script->tables[0].grow, 1u);
+  ASSERT_EQ(script->tables[0].rows.size(), 1u);
+  const standin::TableRow& row = script->tables[0].rows[0];
+  EXPECT_EQ(row.in, 4294967295u);
+  EXPECT_EQ(row.inStep, 10u);
+  EXPECT_EQ(row.out, 3u);
+  EXPECT_EQ(row.outStep, 0u);
+  EXPECT_EQ(row.description, "Wireless  Adapter #3");
+}
+
+TEST(StandinScript, RefusesWhatItCannotRead) {
+  const char* const lines[] = {
+      "cpu",                                   // no value
+      "cpu 5 read=1",                          // a disk option on the processor
+      "disk 1 2 format=1",                     // a processor option on the disk
+      "disk 1 2 x0",                           // serves no time
+      "open -1",                               // statuses are unsigned
+      "add swap 0",                            // no such counter
+      "row 1 6 5 1 1 1 eth",                   // a row before any table
+      "table grow=2\nrow 1 6 5 1 1 1 eth",     // grows by more rows than it holds
+      "table\nrow 1 6 5 1 99999999999 1 eth",  // a count past 32 bits
+      "tables",
+  };
+  for (const char* text : lines) {
+    SCOPED_TRACE(text);
+    std::string error;
+    EXPECT_FALSE(ParseScript(text, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(StandinScript, EntriesServeTheirCountOrUntilTheirGateOpens) {
+  std::string error;
+  const std::optional<Script> script =
+      ParseScript("cpu 1 x2\ncpu 2 until=g\ncpu 3\ncpu 4\n", error);
+  ASSERT_TRUE(script) << error;
+  std::set<std::string> open;
+  const auto gateOpen = [&open](const std::string& name) { return open.count(name) > 0; };
+  Timeline<standin::CounterEntry> timeline(script->cpu);
+  std::vector<int32_t> served;
+  const auto serve = [&](int calls) {
+    for (int i = 0; i < calls; ++i) {
+      served.push_back(timeline.Current(gateOpen)->values[0]);
+      timeline.Served();
+    }
+  };
+  serve(5);
+  open.insert("g");
+  serve(4);
+  EXPECT_EQ(served, (std::vector<int32_t>{1, 1, 2, 2, 2, 3, 4, 4, 4}))
+      << "the last serves for good";
+  EXPECT_EQ(timeline.Number(), 4u);
+
+  // A gate opened before its entry comes still lets the entry serve once.
+  const std::optional<Script> gated = ParseScript("cpu 1\ncpu 2 until=g\ncpu 3\n", error);
+  ASSERT_TRUE(gated) << error;
+  Timeline<standin::CounterEntry> early(gated->cpu);
+  served.clear();
+  for (int i = 0; i < 3; ++i) {
+    served.push_back(early.Current(gateOpen)->values[0]);
+    early.Served();
+  }
+  EXPECT_EQ(served, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(StandinScript, CounterPathsMatchWithoutRegardToCase) {
+  EXPECT_EQ(standin::CounterKindOfPath(L"\\Processor(_Total)\\% Processor Time"),
+            CounterKind::kCpu);
+  EXPECT_EQ(standin::CounterKindOfPath(L"\\processor(_total)\\% processor time"),
+            CounterKind::kCpu);
+  EXPECT_EQ(standin::CounterKindOfPath(L"\\PhysicalDisk(_Total)\\Disk Write Bytes/sec"),
+            CounterKind::kWrite);
+  EXPECT_FALSE(standin::CounterKindOfPath(L"\\Processor(0)\\% Processor Time"));
+  EXPECT_FALSE(standin::CounterKindOfPath(L""));
+}
+
+}  // namespace
