@@ -7,7 +7,11 @@ vantic_delay_imports(VANTIC_DELAYED_LIBS pdh pdh.dll iphlpapi IPHLPAPI.DLL gdipl
                      comctl32 COMCTL32.dll version VERSION.dll)
 set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 psapi advapi32 ${VANTIC_DELAYED_LIBS})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-add_link_options(-static -static-libgcc -static-libstdc++)
+# No link time in the PE header, and no build paths in the objects, so that two builds of the same
+# sources give the same bytes.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
 # Icon 128 is drawn at build time by a small host program of ours.
 find_program(VANTIC_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
