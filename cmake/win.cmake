@@ -63,3 +63,4 @@ set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 
 include(cmake/bench_win.cmake OPTIONAL)
 include(cmake/e2e.cmake)
+include(cmake/release_tests.cmake)
