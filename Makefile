@@ -61,7 +61,7 @@ soak: native win fuzzers
 	VANTIC_SOAK_FRAMES=10000 VANTIC_EXE=$(CURDIR)/$(WIN)/vantic.exe \
 	  VANTIC_DRIVER=$(CURDIR)/$(WIN)/e2e_driver.exe \
 	  tools/test-session.sh bash tests/e2e/long_run.sh
-	tools/test-session.sh tools/frame_rate_under_load.sh $(WIN)/frame_rate.exe 30
+	tools/test-session.sh bench/frame_rate_under_load.sh $(WIN)/frame_rate.exe 30
 
 run: win
 	tools/run.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe
@@ -73,7 +73,7 @@ bench: deps win
 	$(BENCH)/bench_compose
 	$(BENCH)/bench_curves
 	$(BENCH)/bench_curves 600 1280 512 cold
-	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && tools/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
+	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe"
 
 # A release in dist/: the portable zip, the installer, the debug symbols and SHA256SUMS, made the same
 # way from the same commit every time; signed when SIGN_PFX (and SIGN_PFX_PASSWORD) name a certificate.

@@ -17,3 +17,6 @@ target_link_libraries(unit_tests PRIVATE vantic_pure GTest::gtest GTest::gtest_m
 include(GoogleTest)
 gtest_discover_tests(unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 30)
 include(cmake/bench_native.cmake OPTIONAL)
+# The floors of the source tree: no include runs back up, and the rasteriser stands alone.
+add_test(NAME layout.includes COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check_layout.sh
+                                      ${PROJECT_SOURCE_DIR})

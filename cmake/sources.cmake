@@ -1,6 +1,6 @@
 # Source sets by naming rule: files ending in _win.cpp are Win32 glue, every other .cpp under
 # the program's folders is platform-free and builds in both trees. framework/ is all Win32.
-set(VANTIC_DIRS model app probes render tray menu)
+set(VANTIC_DIRS raster model app probes render tray menu)
 set(VANTIC_PURE_SOURCES)
 set(VANTIC_WIN_SOURCES)
 foreach(dir ${VANTIC_DIRS})

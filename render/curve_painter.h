@@ -6,8 +6,7 @@
 
 #include <vector>
 
-#include "render/coverage_raster.h"
-#include "render/curve_flatten.h"
+#include "raster/raster.h"
 #include "render/curve_geometry.h"
 #include "render/draw_list.h"
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "render/coverage_raster.h"
+#include "raster/raster.h"
 
 // A 1280 x 512 DIB section of 32-bit pixels, rows top-down; null when it cannot be made.
 HBITMAP CreateFrameBitmap();

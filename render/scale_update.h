@@ -17,5 +17,7 @@ int32_t ScaleMaximum(int32_t peak);
 // immediate, a running transition is dropped even if the target equals the current value.
 void MoveScale(ScaleTransition transition, double current, double target, bool immediate);
 
-// Steps 1 to 5 of a display update: peaks in view, scale maxima, targets, transitions.
+// The scales of a display update: the network and disk peaks among the samples in view, their
+// scale maxima, the scales that fit those maxima to their bands, and a move towards each: eased,
+// or at once when immediate (a resize).
 void UpdateScales(MeterCore& meter, bool immediate);

@@ -7,8 +7,9 @@
 #include "framework/handle.h"
 
 static_assert(kNotifyMessage == NIF_MESSAGE && kNotifyIcon == NIF_ICON && kNotifyTip == NIF_TIP);
-static_assert(kTrayLButtonDown == WM_LBUTTONDOWN && kTrayLButtonDblClk == WM_LBUTTONDBLCLK &&
-              kTrayRButtonUp == WM_RBUTTONUP);
+static_assert(kTrayMouseMove == WM_MOUSEMOVE && kTrayLButtonDown == WM_LBUTTONDOWN &&
+              kTrayLButtonDblClk == WM_LBUTTONDBLCLK && kTrayRButtonUp == WM_RBUTTONUP &&
+              kTrayContextMenu == WM_CONTEXTMENU && kTrayKeySelect == NIN_KEYSELECT);
 static_assert(sizeof(NOTIFYICONDATAW) == 976, "the full icon record of a 64-bit build");
 
 const UINT CSystemTray::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -102,6 +103,9 @@ bool CSystemTray::ShellNotify(NotifyAction action, uint32_t flags) {
       message = NIM_SETVERSION;
       m_iconData.uVersion = NOTIFYICON_VERSION_4;
       break;
+    case NotifyAction::SetFocus:
+      message = NIM_SETFOCUS;
+      break;
   }
   return ::Shell_NotifyIconW(message, &m_iconData) != FALSE;
 }
@@ -115,8 +119,8 @@ LRESULT CSystemTray::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CSystemTray::HandleTrayMessage(WPARAM, LPARAM lParam) {
-  return HandleTrayEvent(LOWORD(lParam), HIWORD(lParam), m_iconData.uID);
+LRESULT CSystemTray::HandleTrayMessage(WPARAM wParam, LPARAM lParam) {
+  return HandleTrayEvent(LOWORD(lParam), HIWORD(lParam), m_iconData.uID, TrayAnchorOf(wParam));
 }
 
 void CSystemTray::PrepareMenu(HMENU) {}
@@ -138,8 +142,18 @@ HWND CSystemTray::TargetWindow() const {
 }
 
 bool CSystemTray::ShowMenu() {
+  return TrackMenu(std::nullopt).has_value();
+}
+
+MenuEnd CSystemTray::ShowMenuAt(TrayPoint anchor) {
+  const std::optional<UINT> chosen = TrackMenu(POINT{anchor.x, anchor.y});
+  if (!chosen) return MenuEnd::NotLoaded;
+  return *chosen != 0 ? MenuEnd::Chosen : MenuEnd::Dismissed;
+}
+
+std::optional<UINT> CSystemTray::TrackMenu(std::optional<POINT> anchor) {
   const TrayMenu menu(m_iconData.uID);
-  if (!menu.popup) return false;
+  if (!menu.popup) return std::nullopt;
   ::SetMenuDefaultItem(menu.popup, m_defaultItem, m_defaultByPosition);
   PrepareMenu(menu.popup);
   // Loaded afresh each time, so an item whose flag is off is unchecked.
@@ -148,13 +162,22 @@ bool CSystemTray::ShowMenu() {
     ::CheckMenuItem(menu.popup, checked.ids[i], MF_BYCOMMAND | MF_CHECKED);
   }
   const HWND target = TargetWindow();
-  POINT cursor{};
-  ::GetCursorPos(&cursor);
-  // Without the foreground the menu would not close when the user clicks elsewhere.
+  POINT point{};
+  if (anchor) {
+    point = *anchor;
+  } else {
+    ::GetCursorPos(&point);
+  }
+  // Without the foreground the menu would not close when the user clicks elsewhere, nor take
+  // the keys.
   ::SetForegroundWindow(target);
-  ::TrackPopupMenu(menu.popup, 0, cursor.x, cursor.y, 0, target, nullptr);
+  // At the anchor the command comes back here, to tell a choice from a dismissal, and goes on to
+  // the target as the menu itself sends it at the pointer.
+  const UINT flags = anchor ? TPM_RETURNCMD : 0;
+  const BOOL result = ::TrackPopupMenu(menu.popup, flags, point.x, point.y, 0, target, nullptr);
+  if (anchor && result != 0) PostCommand(static_cast<UINT>(result));
   ::PostMessageW(target, WM_NULL, 0, 0);
-  return true;
+  return static_cast<UINT>(result);
 }
 
 void CSystemTray::BringTargetForward() {

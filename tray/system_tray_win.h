@@ -1,8 +1,9 @@
 #pragma once
 // The notification-area icon: adds the icon with its image, tooltip and callback message, adds it
-// again when the shell restarts, opens the settings menu on a right click and removes the icon
-// when the object goes. Its own hidden window hears the shell's restart broadcast and setting
-// changes; the icon's mouse events go to the owner window, which hands them to HandleTrayMessage.
+// again when the shell restarts, opens the settings menu on a right click or a key and removes
+// the icon when the object goes. Its own hidden window hears the shell's restart broadcast and
+// setting changes; the icon's mouse and keyboard events go to the owner window, which hands them
+// to HandleTrayMessage.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -53,12 +54,17 @@ class CSystemTray : public CWnd, public TrayIconCore {
   bool ShellNotify(NotifyAction action, uint32_t flags) override;
   bool HasCommandTarget() override { return TargetWindow() != nullptr; }
   bool ShowMenu() override;
+  MenuEnd ShowMenuAt(TrayPoint anchor) override;
   void BringTargetForward() override;
   std::optional<uint32_t> MenuCommandAt(uint32_t position) override;
   void PostCommand(uint32_t command) override;
 
  private:
   HWND TargetWindow() const;
+  // Loads, prepares and shows the menu at `anchor`, or without one at the pointer, until it
+  // closes. None when the menu cannot be loaded, else what TrackPopupMenu returned: at an
+  // anchor, the command chosen (0: none).
+  std::optional<UINT> TrackMenu(std::optional<POINT> anchor);
 
   static const MsgEntry<CSystemTray> s_messageMap[];
 };

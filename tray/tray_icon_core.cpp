@@ -85,11 +85,27 @@ void TrayIconCore::WorkAreaChanged() {
   RetryPendingAdd();
 }
 
-int32_t TrayIconCore::HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t ownId) {
+TrayPoint TrayAnchorOf(uint64_t wParam) {
+  return {static_cast<int16_t>(wParam & 0xFFFF), static_cast<int16_t>((wParam >> 16) & 0xFFFF)};
+}
+
+int32_t TrayIconCore::HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t ownId,
+                                      TrayPoint anchor) {
   if (iconId != ownId || !HasCommandTarget()) return 0;
+  // The shell follows a right-button release with a context-menu notification for the same
+  // click. The pointer may move over the icon meanwhile; any other event means it is not coming.
+  const bool clickContextMenu = m_clickContextMenuOwed && event == kTrayContextMenu;
+  m_clickContextMenuOwed =
+      event == kTrayRButtonUp || (m_clickContextMenuOwed && event == kTrayMouseMove);
   switch (event) {
     case kTrayRButtonUp:
-      return ShowMenu() ? 1 : 0;
+      if (m_menuOpen) return 1;
+      return OpenMenu() ? 1 : 0;
+    case kTrayContextMenu:
+      if (clickContextMenu) return 1;
+      return OpenKeyboardMenu(anchor);
+    case kTrayKeySelect:
+      return OpenKeyboardMenu(anchor);
     case kTrayLButtonDblClk: {
       BringTargetForward();
       uint32_t command = m_defaultItem;
@@ -105,7 +121,26 @@ int32_t TrayIconCore::HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t 
       BringTargetForward();
       return 1;
     default:
-      // Moves, the other buttons and the shell's own notifications.
+      // Moves, the other buttons and the shell's other notifications.
       return 1;
   }
+}
+
+bool TrayIconCore::OpenMenu() {
+  m_menuOpen = true;
+  const bool shown = ShowMenu();
+  m_menuOpen = false;
+  return shown;
+}
+
+int32_t TrayIconCore::OpenKeyboardMenu(TrayPoint anchor) {
+  if (m_menuOpen) return 1;
+  m_menuOpen = true;
+  const MenuEnd end = ShowMenuAt(anchor);
+  m_menuOpen = false;
+  if (end == MenuEnd::NotLoaded) return 0;
+  // The user left the menu without a choice: the keyboard focus goes back to the icons, where
+  // the interaction began.
+  if (end == MenuEnd::Dismissed) ShellNotify(NotifyAction::SetFocus, 0);
+  return 1;
 }

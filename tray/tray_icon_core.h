@@ -1,8 +1,8 @@
 #pragma once
 // The notification-area icon's bookkeeping, free of the platform: whether the system has a
-// notification area, whether the icon is in it, whether an add is owed, and what a mouse event
-// on the icon does. The system is reached only through the protected hooks, which the Win32 icon
-// object implements and tests replace with a fake shell.
+// notification area, whether the icon is in it, whether an add is owed, and what a mouse or
+// keyboard event on the icon does. The system is reached only through the protected hooks, which
+// the Win32 icon object implements and tests replace with a fake shell.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "model/setting_flags.h"
 
 // The shell operations on the icon.
-enum class NotifyAction : uint8_t { Add, Modify, Delete, SetVersion };
+enum class NotifyAction : uint8_t { Add, Modify, Delete, SetVersion, SetFocus };
 
 // The parts of the icon record that a call sends (the shell's NIF_ values).
 constexpr uint32_t kNotifyMessage = 0x1;
@@ -19,10 +19,28 @@ constexpr uint32_t kNotifyIcon = 0x2;
 constexpr uint32_t kNotifyTip = 0x4;
 constexpr uint32_t kNotifyFull = kNotifyMessage | kNotifyIcon | kNotifyTip;
 
-// Mouse events on the icon, as the low word of the callback's lParam carries them.
+// Events on the icon, as the low word of the callback's lParam carries them.
+constexpr uint32_t kTrayMouseMove = 0x0200;
 constexpr uint32_t kTrayLButtonDown = 0x0201;
 constexpr uint32_t kTrayLButtonDblClk = 0x0203;
 constexpr uint32_t kTrayRButtonUp = 0x0205;
+// The shell's context-menu request: Shift+F10 or the menu key on the focused icon, and also the
+// notification that follows a right-button release.
+constexpr uint32_t kTrayContextMenu = 0x007B;
+// Enter or Space on the focused icon.
+constexpr uint32_t kTrayKeySelect = 0x0401;
+
+// The icon's anchor point that the callback's wParam carries: x in the low word, y in the high
+// word, each signed (monitors left of or above the primary one have negative coordinates).
+struct TrayPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const TrayPoint&) const = default;
+};
+TrayPoint TrayAnchorOf(uint64_t wParam);
+
+// How a settings menu opened at a point ended.
+enum class MenuEnd : uint8_t { NotLoaded, Chosen, Dismissed };
 
 // The first major system version that has a notification area.
 constexpr uint32_t kTrayFirstMajorVersion = 4;
@@ -52,9 +70,10 @@ class TrayIconCore {
   // The work area changed: the icon is added again unless it is held out.
   void WorkAreaChanged();
 
-  // A mouse event on icon `iconId` for the icon `ownId`: 0 when it is not ours or there is no
-  // window to act for, 1 when it was handled (0 also when the menu could not be loaded).
-  int32_t HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t ownId);
+  // An event on icon `iconId` for the icon `ownId`, with the anchor point the callback carried:
+  // 0 when it is not ours or there is no window to act for, 1 when it was handled (0 also when
+  // the menu could not be loaded). While a menu is open no event opens another.
+  int32_t HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t ownId, TrayPoint anchor = {});
 
   // The state, as the operations above keep it.
   const SettingFlags* m_settingFlags = nullptr;  // not owned; null: no item is checked
@@ -65,6 +84,11 @@ class TrayIconCore {
   uint32_t m_defaultItem = 0;
   bool m_defaultByPosition = true;
   uint32_t m_addFlags = 0;
+  // A settings menu is open; the menu's own loop dispatches the icon's later events meanwhile.
+  bool m_menuOpen = false;
+  // A right-button release was the last event but mouse moves: the shell follows it with a
+  // context-menu notification for the same click, which must not open a second menu.
+  bool m_clickContextMenuOwed = false;
 
  protected:
   // First half of creating the icon: whether this system has a notification area at all.
@@ -82,8 +106,16 @@ class TrayIconCore {
   virtual bool HasCommandTarget() = 0;
   // Shows the settings menu at the pointer until it closes; false when it cannot be loaded.
   virtual bool ShowMenu() = 0;
+  // Shows the same menu at `anchor` until it closes, and says whether an item was chosen.
+  virtual MenuEnd ShowMenuAt(TrayPoint anchor) = 0;
   virtual void BringTargetForward() = 0;
   // The command of the menu item at a position; none when the menu cannot be loaded.
   virtual std::optional<uint32_t> MenuCommandAt(uint32_t position) = 0;
   virtual void PostCommand(uint32_t command) = 0;
+
+ private:
+  // The menu at the pointer, for a right-button release; false when it cannot be loaded.
+  bool OpenMenu();
+  // The menu at the icon's anchor, for a key: the event's result.
+  int32_t OpenKeyboardMenu(TrayPoint anchor);
 };

@@ -25,6 +25,9 @@
 //   driver tray <event>                  posts the icon's callback with a mouse event to the strip
 //   driver menu <timeout-ms>             the open settings menu's rectangle: left top width height
 //   driver no-menu <timeout-ms>          waits until no settings menu is open
+// The icon from the keyboard:
+//   driver tray-key <event> <x> <y>      sends the icon's callback with a key notification and
+//                                        the icon's anchor (x, y), as the shell sends it
 // A long run:
 //   driver soak <frames> <first>         drives the strip through frame ticks <first> onwards
 //                                        with every kind of change: traffic is the machine's,
@@ -386,6 +389,19 @@ int TrayCommand(const std::string& command, int argc, char** argv) {
   return -1;
 }
 
+// --- The icon from the keyboard ---
+
+// Handles the commands of this block; -1 for a command that is not one of them.
+int TrayKeyCommand(const std::string& command, int argc, char** argv) {
+  if (command != "tray-key" || argc < 5) return -1;
+  HWND strip = WaitFor(false, 5000);
+  if (!strip) return 1;
+  const WPARAM anchor = MAKEWPARAM(std::atoi(argv[3]), std::atoi(argv[4]));
+  const LPARAM event = MAKELPARAM(std::atoi(argv[2]), kTrayIconId);
+  // The shell does not wait for the icon's window to answer.
+  return ::SendNotifyMessageW(strip, kTrayCallback, anchor, event) ? 0 : 1;
+}
+
 // --- A long run ---
 
 // Sends a message to the strip, giving up after a while should the strip not answer.
@@ -512,6 +528,7 @@ int main(int argc, char** argv) {
   }
 
   if (const int status = TrayCommand(command, argc, argv); status >= 0) return status;
+  if (const int status = TrayKeyCommand(command, argc, argv); status >= 0) return status;
 
   HWND strip = WaitFor(false, command == "find-strip" ? arg : 5000);
   if (!strip) {

@@ -2,11 +2,14 @@
 // The notification-area icon's bookkeeping against a fake shell that, like the real one, holds
 // each icon once: an add fails while the icon is there, a delete or modify fails while it is not,
 // and a restarted shell has forgotten every icon. It logs the shell calls and the window and menu
-// actions in the order they came.
+// actions in the order they came. A menu, while open, delivers the icon's events that its loop
+// would dispatch.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "res/resource.h"
 #include "tray/tray_icon_core.h"
@@ -20,6 +23,11 @@ class FakeShellTray : public TrayIconCore {
   // The windows and the menu.
   bool hasTarget = true;
   bool menuLoads = true;
+  // How a menu opened at an anchor ends, when it loads.
+  MenuEnd anchoredMenuEnd = MenuEnd::Chosen;
+  // Events on our icon that the first menu's loop dispatches while it is open, and their results.
+  std::vector<uint32_t> duringMenu;
+  std::vector<int32_t> resultsDuringMenu;
   std::string ui;
 
   void Create(uint32_t majorVersion) {
@@ -63,13 +71,24 @@ class FakeShellTray : public TrayIconCore {
         ok = present;
         Log("version");
         break;
+      case NotifyAction::SetFocus:
+        ok = present;
+        Log("focus");
+        break;
     }
     return ok;
   }
   bool HasCommandTarget() override { return hasTarget; }
   bool ShowMenu() override {
-    Ui("menu");
+    Ui("menu at pointer");
+    if (menuLoads) RunMenuLoop();
     return menuLoads;
+  }
+  MenuEnd ShowMenuAt(TrayPoint anchor) override {
+    Ui("menu at (" + std::to_string(anchor.x) + ", " + std::to_string(anchor.y) + ")");
+    if (!menuLoads) return MenuEnd::NotLoaded;
+    RunMenuLoop();
+    return anchoredMenuEnd;
   }
   void BringTargetForward() override { Ui("forward"); }
   std::optional<uint32_t> MenuCommandAt(uint32_t position) override {
@@ -80,6 +99,13 @@ class FakeShellTray : public TrayIconCore {
   void PostCommand(uint32_t command) override { Ui("post(" + std::to_string(command) + ")"); }
 
  private:
+  void RunMenuLoop() {
+    const std::vector<uint32_t> events = std::move(duringMenu);
+    duringMenu.clear();
+    for (const uint32_t event : events) {
+      resultsDuringMenu.push_back(HandleTrayEvent(event, IDR_TRAY_MENU, IDR_TRAY_MENU, {7, 8}));
+    }
+  }
   void Log(const std::string& call) { calls += (calls.empty() ? "" : " ") + call; }
   void Ui(const std::string& what) { ui += (ui.empty() ? "" : " ") + what; }
 };

@@ -80,7 +80,7 @@ TEST(RateLimiter, FirstCallAfterTickCountWrapCollects) {
 TEST(RateLimiter, LostClaimDoesNotCollect) {
   std::atomic<uint32_t> lastRun{1000};
   const uint32_t now = 2000;
-  const uint32_t last = lastRun.load();  // step 1: the caller's read
+  const uint32_t last = lastRun.load();  // the caller's read, before it checks the interval
   ASSERT_FALSE(WithinInterval(last, now, 500));
   lastRun.store(1900);  // another caller collects between the read and the exchange
   EXPECT_FALSE(ClaimCollection(lastRun, last, now));

@@ -260,8 +260,11 @@ TEST(TrayIconRouting, EventsOnTheIcon) {
   const Row rows[] = {
       {"another icon", kTrayRButtonUp, 131, true, true, 0, true, 0, ""},
       {"no target window", kTrayRButtonUp, kOurs, false, true, 0, true, 0, ""},
-      {"right button up shows the menu", kTrayRButtonUp, kOurs, true, true, 0, true, 1, "menu"},
-      {"menu that cannot load", kTrayRButtonUp, kOurs, true, false, 0, true, 0, "menu"},
+      {"another icon's key", kTrayKeySelect, 131, true, true, 0, true, 0, ""},
+      {"no target window for a key", kTrayContextMenu, kOurs, false, true, 0, true, 0, ""},
+      {"right button up shows the menu", kTrayRButtonUp, kOurs, true, true, 0, true, 1,
+       "menu at pointer"},
+      {"menu that cannot load", kTrayRButtonUp, kOurs, true, false, 0, true, 0, "menu at pointer"},
       {"left button down", kTrayLButtonDown, kOurs, true, true, 0, true, 1, "forward"},
       {"double click posts the default command", kTrayLButtonDblClk, kOurs, true, true,
        ID_DEFAULT_ITEM, false, 1, "forward post(32773)"},
@@ -271,8 +274,9 @@ TEST(TrayIconRouting, EventsOnTheIcon) {
        "forward load(0)"},
       {"mouse move", 0x0200, kOurs, true, true, 0, true, 1, ""},
       {"right button down", 0x0204, kOurs, true, true, 0, true, 1, ""},
-      {"context menu", 0x007B, kOurs, true, true, 0, true, 1, ""},
-      {"shell's select notification", 0x0400, kOurs, true, true, 0, true, 1, ""},
+      {"left button up", 0x0202, kOurs, true, true, 0, true, 1, ""},
+      {"the shell's select notification after a left click", 0x0400, kOurs, true, true, 0, true, 1,
+       ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -283,6 +287,190 @@ TEST(TrayIconRouting, EventsOnTheIcon) {
     EXPECT_EQ(tray.HandleTrayEvent(row.event, row.iconId, kOurs), row.result);
     EXPECT_EQ(tray.ui, row.ui);
     EXPECT_EQ(tray.calls, "");
+  }
+}
+
+// The callback's wParam: x in the low word, y in the high word, both signed; a 64-bit wParam's
+// upper half carries nothing.
+TEST(TrayIconRouting, AnchorPointFromTheCallback) {
+  struct Row {
+    uint64_t wParam;
+    TrayPoint anchor;
+  };
+  const Row rows[] = {
+      {0, {0, 0}},
+      {0x009600C8, {200, 150}},
+      {0xFFE2FFD6, {-42, -30}},  // a monitor left of and above the primary one
+      {0x7FFF8000, {-32768, 32767}},
+      {0x00050000FFFFull, {-1, 0}},
+      {0xDEADBEEF00640032ull, {50, 100}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << row.wParam);
+    EXPECT_EQ(TrayAnchorOf(row.wParam), row.anchor);
+  }
+}
+
+// Sequences of events on the icon as the shell delivers them. Events listed under `during` come
+// while the first menu is open, dispatched by its loop, with the anchor (7, 8).
+TEST(TrayIconRouting, KeysAndRightClicksOpenOneMenuEach) {
+  struct Event {
+    uint32_t event;
+    TrayPoint anchor;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<uint32_t> during;
+    MenuEnd end;  // of a menu at an anchor
+    bool menuLoads;
+    std::vector<int32_t> results;  // of `events`, then of `during`
+    const char* ui;
+    const char* calls;
+  };
+  constexpr uint32_t kMove = kTrayMouseMove, kRDown = 0x0204, kRUp = kTrayRButtonUp,
+                     kContext = kTrayContextMenu, kKey = kTrayKeySelect, kLDown = kTrayLButtonDown;
+  constexpr TrayPoint kIcon{200, 150};
+  const Row rows[] = {
+      {"Enter or Space opens the menu at the icon's anchor",
+       {{kKey, kIcon}},
+       {},
+       MenuEnd::Chosen,
+       true,
+       {1},
+       "menu at (200, 150)",
+       ""},
+      {"a key's menu dismissed without a choice gives the focus back to the icons",
+       {{kKey, kIcon}},
+       {},
+       MenuEnd::Dismissed,
+       true,
+       {1},
+       "menu at (200, 150)",
+       "focus"},
+      {"Shift+F10 opens the menu at an anchor left of and above the primary monitor",
+       {{kContext, {-30, -40}}},
+       {},
+       MenuEnd::Chosen,
+       true,
+       {1},
+       "menu at (-30, -40)",
+       ""},
+      {"Shift+F10's menu dismissed",
+       {{kContext, kIcon}},
+       {},
+       MenuEnd::Dismissed,
+       true,
+       {1},
+       "menu at (200, 150)",
+       "focus"},
+      {"a key's menu that cannot load",
+       {{kKey, kIcon}, {kContext, kIcon}},
+       {},
+       MenuEnd::Dismissed,
+       false,
+       {0, 0},
+       "menu at (200, 150) menu at (200, 150)",
+       ""},
+      {"right click as the shell sends it: its context menu comes while the menu is open",
+       {{kMove, kIcon}, {kRDown, kIcon}, {kRUp, kIcon}},
+       {kContext, kMove},
+       MenuEnd::Dismissed,
+       true,
+       {1, 1, 1, 1, 1},
+       "menu at pointer",
+       ""},
+      {"right click from a shell that waits: its context menu comes once the menu has closed",
+       {{kRDown, kIcon}, {kRUp, kIcon}, {kContext, kIcon}},
+       {},
+       MenuEnd::Dismissed,
+       true,
+       {1, 1, 1},
+       "menu at pointer",
+       ""},
+      {"the pointer moves between the release and its context menu",
+       {{kRUp, kIcon}, {kMove, kIcon}, {kMove, kIcon}, {kContext, kIcon}},
+       {},
+       MenuEnd::Dismissed,
+       true,
+       {1, 1, 1, 1},
+       "menu at pointer",
+       ""},
+      {"after a right click's context menu, Shift+F10 opens the menu",
+       {{kRUp, kIcon}, {kContext, kIcon}, {kContext, {5, 6}}},
+       {},
+       MenuEnd::Chosen,
+       true,
+       {1, 1, 1},
+       "menu at pointer menu at (5, 6)",
+       ""},
+      {"a left click settles a release whose context menu never came",
+       {{kRUp, kIcon}, {kLDown, kIcon}, {kContext, {5, 6}}},
+       {},
+       MenuEnd::Chosen,
+       true,
+       {1, 1, 1},
+       "menu at pointer forward menu at (5, 6)",
+       ""},
+      {"a key settles a release whose context menu never came",
+       {{kRUp, kIcon}, {kKey, {5, 6}}, {kContext, {9, 9}}},
+       {},
+       MenuEnd::Chosen,
+       true,
+       {1, 1, 1},
+       "menu at pointer menu at (5, 6) menu at (9, 9)",
+       ""},
+      {"a second key notification while a key's menu is open",
+       {{kKey, kIcon}},
+       {kKey, kContext},
+       MenuEnd::Dismissed,
+       true,
+       {1, 1, 1},
+       "menu at (200, 150)",
+       "focus"},
+      {"a right click while a key's menu is open",
+       {{kKey, kIcon}},
+       {kRDown, kRUp, kContext},
+       MenuEnd::Chosen,
+       true,
+       {1, 1, 1, 1},
+       "menu at (200, 150)",
+       ""},
+      {"a key while the right click's menu is open",
+       {{kRUp, kIcon}},
+       {kContext, kKey},
+       MenuEnd::Chosen,
+       true,
+       {1, 1, 1},
+       "menu at pointer",
+       ""},
+      {"two key presses, one after the other, open two menus",
+       {{kKey, kIcon}, {kKey, kIcon}},
+       {},
+       MenuEnd::Dismissed,
+       true,
+       {1, 1},
+       "menu at (200, 150) menu at (200, 150)",
+       "focus focus"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeShellTray tray;
+    tray.Create(6);
+    tray.calls.clear();
+    tray.menuLoads = row.menuLoads;
+    tray.anchoredMenuEnd = row.end;
+    tray.duringMenu = row.during;
+    std::vector<int32_t> results;
+    for (const Event& e : row.events) {
+      results.push_back(tray.HandleTrayEvent(e.event, IDR_TRAY_MENU, IDR_TRAY_MENU, e.anchor));
+    }
+    results.insert(results.end(), tray.resultsDuringMenu.begin(), tray.resultsDuringMenu.end());
+    EXPECT_EQ(results, row.results);
+    EXPECT_EQ(tray.ui, row.ui);
+    EXPECT_EQ(tray.calls, row.calls);
+    EXPECT_TRUE(tray.duringMenu.empty());  // a menu was open to deliver them
+    EXPECT_FALSE(tray.m_menuOpen);
   }
 }
 

@@ -15,13 +15,13 @@
 
 #include "framework/gdiplus_win.h"
 #include "framework/handle.h"
-#include "render/curve_flatten.h"
+#include "raster/raster.h"
 #include "render/curve_geometry.h"
 #include "render/frame_bitmap_win.h"
 #include "render/scale_update.h"
 #include "render/strip_renderer_win.h"
 #include "tests/support/still_meter.h"
-#include "tools/bench_samples.h"
+#include "bench/bench_samples.h"
 
 namespace {
 

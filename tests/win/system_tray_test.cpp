@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/handle.h"
 #include "res/resource.h"
+#include "tests/support/key_input_win.h"
 #include "tests/support/tray_icon_probe_win.h"
 #include "tray/system_tray_win.h"
 
@@ -121,17 +123,32 @@ TEST(SystemTray, HiddenWindowReAddsTheIcon) {
   EXPECT_TRUE(TrayIconPresent(owner.get()));
 }
 
+// A window that owns the menu and receives its commands; once a menu is up and drawn, it acts on
+// it once.
+struct MenuOwner : CWnd {
+  MenuOwner() {
+    BeginCreation(this);
+    ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                      ::GetModuleHandleW(nullptr), nullptr);
+    EndCreation();
+  }
+  std::function<void()> onMenuUp;
+  bool acted = false;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENTERMENULOOP) acted = false;
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !acted && onMenuUp) {
+      acted = true;
+      onMenuUp();
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
 // The command target replaces the main window: a left click brings it forward, a double click
 // posts the default command to it.
 TEST(SystemTray, DoubleClickPostsTheDefaultCommandToTheTarget) {
-  struct Target : CWnd {
-    Target() {
-      BeginCreation(this);
-      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                        ::GetModuleHandleW(nullptr), nullptr);
-      EndCreation();
-    }
-  } target;
+  MenuOwner target;
   ASSERT_TRUE(target.m_hWnd);
   CSystemTray tray;
   tray.CreateTray(target.m_hWnd, kCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
@@ -149,6 +166,95 @@ TEST(SystemTray, DoubleClickPostsTheDefaultCommandToTheTarget) {
     commands.push_back(msg.wParam);
   }
   EXPECT_EQ(commands, (std::vector<WPARAM>{ID_DEFAULT_ITEM, ID_PRODUCT}));
+}
+
+// The icon as the shell sees it: each call the tray makes, with the icon record it sent and the
+// shell's answer.
+struct ShellCall {
+  NotifyAction action;
+  HWND hWnd;
+  UINT id;
+  DWORD size;
+  bool ok;
+  bool menuWasOpen;
+};
+
+class RecordingTray : public CSystemTray {
+ public:
+  std::vector<ShellCall> calls;
+
+  std::vector<ShellCall> FocusCalls() const {
+    std::vector<ShellCall> focus;
+    for (const ShellCall& call : calls) {
+      if (call.action == NotifyAction::SetFocus) focus.push_back(call);
+    }
+    return focus;
+  }
+
+ protected:
+  bool ShellNotify(NotifyAction action, uint32_t flags) override {
+    const bool ok = CSystemTray::ShellNotify(action, flags);
+    calls.push_back({action, m_iconData.hWnd, m_iconData.uID, m_iconData.cbSize, ok, m_menuOpen});
+    return ok;
+  }
+};
+
+// Leaving a menu opened from the keyboard without a choice hands the keyboard focus back to the
+// notification area, for our icon, once the menu has closed; a choice, or a menu opened by the
+// mouse, does not. A second key while the menu is open changes nothing.
+TEST(SystemTray, FocusGoesBackToTheIconsAfterAKeysMenuIsDismissed) {
+  struct Row {
+    const char* name;
+    UINT event;
+    std::vector<WORD> keys;
+    bool secondKeyWhileOpen;
+    size_t focusCalls;
+    std::vector<WPARAM> commands;
+  };
+  const Row rows[] = {
+      {"key select, Escape", NIN_KEYSELECT, {VK_ESCAPE}, false, 1, {}},
+      {"context-menu key, Escape", WM_CONTEXTMENU, {VK_ESCAPE}, false, 1, {}},
+      {"key select, a choice", NIN_KEYSELECT, {VK_DOWN, VK_RETURN}, false, 0, {ID_PRODUCT}},
+      {"right click, Escape", WM_RBUTTONUP, {VK_ESCAPE}, false, 0, {}},
+      {"a second key while the menu is open", NIN_KEYSELECT, {VK_ESCAPE}, true, 1, {}},
+  };
+  // One icon for all rows: each add costs the shell a couple of seconds under Wine.
+  MenuOwner owner;
+  ASSERT_TRUE(owner.m_hWnd);
+  RecordingTray tray;
+  tray.CreateTray(owner.m_hWnd, kCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
+  tray.SetTargetWnd(&owner);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    tray.calls.clear();
+    owner.acted = false;
+    const LPARAM event = MAKELPARAM(row.event, IDR_TRAY_MENU);
+    owner.onMenuUp = [&] {
+      if (row.secondKeyWhileOpen) {
+        EXPECT_EQ(tray.HandleTrayMessage(MAKEWPARAM(20, 30), event), 1);
+      }
+      for (const WORD key : row.keys) PressKeys({key});
+    };
+    EXPECT_EQ(tray.HandleTrayMessage(MAKEWPARAM(20, 30), event), 1);
+    EXPECT_TRUE(owner.acted);  // the menu came up
+    const std::vector<ShellCall> focus = tray.FocusCalls();
+    ASSERT_EQ(focus.size(), row.focusCalls);
+    EXPECT_EQ(tray.calls.size(), focus.size());  // no other shell call
+    for (const ShellCall& call : focus) {
+      EXPECT_EQ(call.hWnd, owner.m_hWnd);
+      EXPECT_EQ(call.id, 130u);
+      EXPECT_EQ(call.size, 976u);
+      EXPECT_FALSE(call.menuWasOpen);
+      // Wine's shell has no keyboard focus to return: it refuses the call.
+      RecordProperty("setFocusSucceeded", call.ok ? 1 : 0);
+    }
+    MSG msg;
+    std::vector<WPARAM> commands;
+    while (::PeekMessageW(&msg, owner.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+      commands.push_back(msg.wParam);
+    }
+    EXPECT_EQ(commands, row.commands);
+  }
 }
 
 }  // namespace

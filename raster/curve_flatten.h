@@ -7,8 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "model/pixel_types.h"
-#include "render/point_d.h"
+#include "raster/raster_types.h"
 
 // Greatest distance between a flattened segment and its curve, in pixels: a quarter, as GDI+
 // flattens by default.

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "render/coverage_raster.h"
+#include "raster/raster.h"
 #include "render/strip_palette.h"
 #include "render_test_support.h"
 

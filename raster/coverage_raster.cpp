@@ -1,4 +1,8 @@
-#include "render/coverage_raster.h"
+// The accumulation side of the coverage raster: the cell planes sized for the clip and cleared
+// between figures, and each edge of a filled figure cut to the clip's rows and sides and added,
+// row by row, to the cells it crosses.
+
+#include "raster/coverage_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include <bit>
 #include <cmath>
 
-#include "render/coverage_raster.h"
-#include "render/pixel_blend.h"
-#include "render/wide_simd.h"
+#include "raster/coverage_raster.h"
+#include "raster/pixel_blend.h"
+#include "raster/wide_simd.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "render/strip_frame.h"
 #include "render/strip_painter_win.h"
 #include "tests/support/still_meter.h"
-#include "tools/bench_samples.h"
+#include "bench/bench_samples.h"
 
 namespace {
 

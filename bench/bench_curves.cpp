@@ -1,7 +1,7 @@
 // Median time to draw the six curves of one busy dark frame (filled and outlined) into 32-bit
 // pixels with our curve painter, natively, at 400 x 150 and at 1280 x 512. The same work as the
 // curves of the paint benchmark under Wine, without the system around it, so that it can also be
-// counted in instructions (valgrind --tool=callgrind tools/bench_curves ...).
+// counted in instructions (valgrind --tool=callgrind build/bench/bench_curves ...).
 // With "cold", other data is written between frames, outside the timed part, as the system's own
 // work does between the strip's frames, so the painter starts from caches that hold none of it.
 //   bench_curves [frames [width height [cold]]]
@@ -20,7 +20,7 @@
 #include "render/strip_frame.h"
 #include "render/strip_layout.h"
 #include "tests/support/still_meter.h"
-#include "tools/bench_samples.h"
+#include "bench/bench_samples.h"
 
 namespace {
 

@@ -1,4 +1,8 @@
-#include "render/curve_flatten.h"
+// Flattening by halving where a segment's control points lie near its chord and by equal
+// parameter steps where they do not, with the number of steps bounded by the flatness; segments
+// outside the bounds become their chords.
+
+#include "raster/curve_flatten.h"
 
 #include <algorithm>
 #include <cmath>

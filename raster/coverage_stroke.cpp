@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/coverage_raster.h"
-#include "render/wide_simd.h"
+#include "raster/coverage_raster.h"
+#include "raster/wide_simd.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

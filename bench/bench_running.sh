@@ -3,7 +3,7 @@
 # and 12 frames a second, after the start-up messages are dismissed and a warm-up; split into the
 # meter's process, the wineserver and the device host of its own prefix (the rest of the prefix
 # shown apart), with the meter's resident memory.
-#   tools/bench_running.sh vantic.exe driver.exe [seconds] [warm-up seconds]
+#   bench/bench_running.sh vantic.exe driver.exe [seconds] [warm-up seconds]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
@@ -11,8 +11,8 @@ exe=$1
 driver=$2
 seconds=${3:-60}
 warmup=${4:-10}
-run="$here/wine-run.sh"
-. "$here/own_procs.sh"
+run="$root/tools/wine-run.sh"
+. "$root/tools/own_procs.sh"
 prefix=${VANTIC_WINEPREFIX:-$root/build/wine/prefix}
 goal=1.8
 

@@ -10,8 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "model/pixel_types.h"
-#include "render/point_d.h"
+#include "raster/raster_types.h"
 
 // 32-bit pixels 0x00RRGGBB, rows top-down, `width` pixels apart.
 struct PixelBuffer {

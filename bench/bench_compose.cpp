@@ -12,7 +12,7 @@
 
 #include "model/meter_core.h"
 #include "tests/support/still_meter.h"
-#include "tools/bench_samples.h"
+#include "bench/bench_samples.h"
 #include "render/scale_update.h"
 #include "render/strip_compose.h"
 #include "render/strip_frame.h"
