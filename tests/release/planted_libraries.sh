@@ -90,14 +90,16 @@ if [ -n "$started" ]; then
 fi
 [ -z "$(markers "$meter_dir" "$cwd_dir")" ] || fail "plants loaded into the meter: $(markers "$meter_dir" "$cwd_dir")"
 [ -n "$started" ] || fail "the meter among plants did not start"
-# Where each late import came from, as Wine's loader reports it.
+# Where each late import came from, as Wine's loader reports it: the system folder, and for the
+# common controls the version 6 that the manifest asks for, from the side-by-side store.
 for name in "${meter_plants[@]}"; do
   from=$(sed -n 's/.*Loaded L"\(.*\)" at .*/\1/p' "$work/loads" | tr 'A-Z' 'a-z' |
     grep -F "\\\\$(tr 'A-Z' 'a-z' <<<"$name")" || true)
   [ -n "$from" ] || fail "the meter did not load $name"
+  folder='c:\\windows\\system32\\'
+  [ "$name" != comctl32.dll ] || folder='c:\\windows\\winsxs\\amd64_microsoft.windows.common-controls_'
   while read -r path; do
-    [[ $path == 'c:\\windows\\system32\\'* || $path == 'c:\\windows\\winsxs\\'* ]] ||
-      fail "the meter loaded $name from $path"
+    [[ $path == "$folder"* ]] || fail "the meter loaded $name from $path"
   done <<<"$from"
 done
 
