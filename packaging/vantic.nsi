@@ -64,8 +64,8 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "MIT licence"
 
 !ifdef SIGN
-  !finalize '${SIGN} "%1"' = 0
-  !uninstfinalize '${SIGN} "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+  !uninstfinalize '"${SIGN}" "%1"' = 0
 !endif
 
 !define MUI_ICON "${STAGE}/vantic.ico"
@@ -76,6 +76,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "MIT licence"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Vantic now"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartMeterFromFinishPage
 
+; The licence asks nothing of the user: shown for reading, passed with Next.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Vantic is free software under this licence."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
