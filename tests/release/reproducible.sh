@@ -36,7 +36,9 @@ done
 # The commit's time, in UTC, on every entry of the zip.
 version=$("$root/packaging/version.sh")
 expected=$(TZ=UTC date -d "@$(git -C "$root" log -1 --format=%ct "$commit")" +%Y%m%d.%H%M)
-times=$(TZ=UTC unzip -Z -T "$one/vantic-$version-win64.zip" | awk '$7 ~ /^[0-9]{8}\.[0-9]{6}$/ { print substr($7, 1, 13) }' | sort -u)
+# unzip -Z -T prints an entry's time as its seventh field, yyyymmdd.hhmmss; zip keeps it to 2 s.
+times=$(TZ=UTC unzip -Z -T "$one/vantic-$version-win64.zip" |
+  awk '$7 ~ /^[0-9]+\.[0-9]+$/ { print substr($7, 1, 13) }' | sort -u)
 [ "$times" = "$expected" ] || fail "zip entry times $times, expected the commit's $expected"
 echo "two clones of $commit: $(cd "$one" && sha256sum * | cut -c1-16 | tr '\n' ' ')"
 rm -rf "$work"
