@@ -12,11 +12,11 @@ JOBS ?= $(shell nproc)
 # Everything the build, the tests and the runner need, by Debian package name.
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev git nsis osslsigncode openssl zip unzip
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps native win fuzzers test soak run bench pictures clean
+.PHONY: deps native win fuzzers test soak run bench pictures dist clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -42,7 +42,7 @@ fuzzers: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ) -j $(JOBS)
 
-test: native win fuzzers
+test: native win fuzzers dist
 	ctest --test-dir $(NATIVE) --output-on-failure
 	tools/fuzz.sh $(FUZZ) short
 	tools/test-session.sh ctest --test-dir $(WIN) --output-on-failure
@@ -76,6 +76,11 @@ bench: deps win
 	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe idle && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe busy"
+
+# A release in dist/: the portable zip, the installer, the debug symbols and SHA256SUMS, made the same
+# way from the same commit every time; signed when SIGN_PFX (and SIGN_PFX_PASSWORD) name a certificate.
+dist: deps
+	JOBS=$(JOBS) packaging/dist.sh
 
 # The README's pictures, taken from the real program under Wine; run again when the strip changes.
 pictures: win

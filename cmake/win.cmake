@@ -1,9 +1,17 @@
 # Target tree: vantic.exe, the Win32 tests run under Wine, and the end-to-end tests.
 enable_language(RC)
 
-set(VANTIC_SYSTEM_LIBS user32 gdi32 gdiplus comctl32 shell32 pdh iphlpapi psapi advapi32 version)
+# System libraries: the known DLLs are imported as usual, the others late (cmake/delay_imports.cmake).
+include(cmake/delay_imports.cmake)
+vantic_delay_imports(VANTIC_DELAYED_LIBS pdh pdh.dll iphlpapi IPHLPAPI.DLL gdiplus gdiplus.dll
+                     comctl32 COMCTL32.dll version VERSION.dll)
+set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 psapi advapi32 ${VANTIC_DELAYED_LIBS})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-add_link_options(-static -static-libgcc -static-libstdc++)
+# No link time in the PE header, and no build paths in the objects, so that two builds of the same
+# sources give the same bytes.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
 # Icon 128 is drawn at build time by a small host program of ours.
 find_program(VANTIC_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
@@ -33,6 +41,10 @@ add_library(vantic_lib STATIC ${VANTIC_FRAMEWORK_SOURCES} ${VANTIC_PURE_SOURCES}
 target_include_directories(vantic_lib PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(vantic_lib PUBLIC ${VANTIC_WARNINGS})
 target_link_libraries(vantic_lib PUBLIC ${VANTIC_SYSTEM_LIBS})
+add_dependencies(vantic_lib vantic_delay_imports)
+# The hook that loads the late imports goes into each executable itself: the toolchain's delay-load
+# helper, linked after the program's library, refers to it.
+target_sources(vantic_lib INTERFACE ${PROJECT_SOURCE_DIR}/framework/system_libraries.cpp)
 
 add_executable(vantic WIN32 ${VANTIC_MAIN_SOURCES} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(vantic PRIVATE vantic_lib)
@@ -51,3 +63,4 @@ set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 
 include(cmake/bench_win.cmake OPTIONAL)
 include(cmake/e2e.cmake)
+include(cmake/release_tests.cmake)

@@ -10,7 +10,7 @@ root=$(dirname "$here")
 . "$here/display.sh"
 
 export WINEPREFIX=${VANTIC_WINEPREFIX:-$root/build/wine/prefix}
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 # No Mono or Gecko prompts in a fresh prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

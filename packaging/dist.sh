@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Makes a release (make dist) into $DIST_DIR (default dist/):
+#   vantic-<version>-win64.zip     the portable program: vantic.exe, LICENSE.txt, the user guide
+#   vantic-<version>-setup.exe     the per-user installer
+#   vantic-<version>-win64.debug   the debug symbols of vantic.exe, which links to them by name
+#   SHA256SUMS                     the checksums of the three
+# Reproducible: the build time is the commit's ($SOURCE_DATE_EPOCH), so two runs from clones of
+# the same commit give the same bytes. With $SIGN_PFX (and $SIGN_PFX_PASSWORD, and optionally
+# $SIGN_TIMESTAMP_URL) the program, the uninstaller and the installer are signed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+version=$(packaging/version.sh)
+dist=$(mkdir -p "${DIST_DIR:-dist}" && cd "${DIST_DIR:-dist}" && pwd)
+build=$root/build/release
+tools=x86_64-w64-mingw32
+name=vantic-$version-win64
+setup=vantic-$version-setup.exe
+debug=$name.debug
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct) ||
+    { echo "dist: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH
+# Whatever the machine: times in archives in UTC, sorting and messages in C, files readable by all.
+export TZ=UTC LC_ALL=C
+umask 022
+
+if [ -n "${SIGN_PFX:-}" ]; then
+  sign=$root/packaging/sign.sh
+  signing="signed with $SIGN_PFX"
+else
+  sign=
+  signing="unsigned: no SIGN_PFX given"
+fi
+
+# The program as the tests build it (Release), with debug information to keep beside it.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_CXX_FLAGS=-g >/dev/null
+cmake --build "$build" --target vantic -j "${JOBS:-$(nproc)}"
+
+stage=$(mktemp -d "$root/build/dist-stage.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+"$tools-objcopy" --only-keep-debug "$build/vantic.exe" "$stage/$debug"
+"$tools-strip" --strip-all -o "$stage/vantic.exe" "$build/vantic.exe"
+(cd "$stage" && "$tools-objcopy" --add-gnu-debuglink="$debug" vantic.exe)
+[ -z "$sign" ] || "$sign" "$stage/vantic.exe"
+
+# Text files for Windows get CRLF line ends.
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+cp docs/guide.md docs/strip-dark.png docs/menu.png docs/strip-light.png "$build/res/vantic.ico" \
+  "$stage/"
+chmod 0644 "$stage"/*
+# The installer and the zip keep each file's time: the commit's.
+touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
+
+rm -f "$dist"/vantic-*-win64.zip "$dist"/vantic-*-setup.exe "$dist"/vantic-*-win64.debug \
+  "$dist/SHA256SUMS"
+makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSOURCE=$root" "-DSTAGE=$stage" \
+  "-DOUTFILE=$dist/$setup" ${sign:+"-DSIGN=$sign"} packaging/vantic.nsi
+# Entries in a fixed order, without the extra fields that hold the owner and more times.
+(cd "$stage" && zip -q -X -D -9 "$dist/$name.zip" vantic.exe LICENSE.txt guide.md \
+  strip-dark.png menu.png strip-light.png)
+cp "$stage/$debug" "$dist/"
+touch -d "@$SOURCE_DATE_EPOCH" "$dist/$name.zip" "$dist/$setup" "$dist/$debug"
+(cd "$dist" && sha256sum "$name.zip" "$setup" "$debug" >SHA256SUMS)
+
+echo "dist: Vantic $version in $dist, $signing"
+printf '  %-28s %10s bytes\n' "vantic.exe (in the zip)" "$(stat -c %s "$stage/vantic.exe")"
+for f in "$name.zip" "$setup" "$debug" SHA256SUMS; do
+  printf '  %-28s %10s bytes\n' "$f" "$(stat -c %s "$dist/$f")"
+done

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# What make dist wrote, read without running it: the four files and their checksums; the zip's
+# entries; the shipped exe stripped to at most half the size of the exe as built before releases
+# existed (1,094,456 bytes), linking to its debug symbols, which belong to it; the exe importing at
+# load time only libraries that the system keeps as known DLLs; the installer asking for no
+# elevation and taking the common controls from the system's side-by-side store.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$(dirname "$here")")
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+version=$("$root/packaging/version.sh")
+dist=$VANTIC_DIST_DIR
+name=vantic-$version-win64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+[ "$(cd "$dist" && ls | sort)" = "$(printf '%s\n' SHA256SUMS "$name.debug" "$name.zip" \
+  "vantic-$version-setup.exe" | sort)" ] || fail "dist holds: $(ls "$dist")"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+[ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS lists $(wc -l <"$dist/SHA256SUMS") files"
+
+# The zip: these entries in this order, and nothing else.
+entries=$(unzip -Z1 "$dist/$name.zip")
+[ "$entries" = "$(printf '%s\n' vantic.exe LICENSE.txt guide.md strip-dark.png menu.png strip-light.png)" ] ||
+  fail "the zip's entries: $entries"
+unzip -q "$dist/$name.zip" -d "$work"
+cmp -s "$work/guide.md" "$root/docs/guide.md" || fail "the zip's guide is not docs/guide.md"
+grep -q "MIT License" "$work/LICENSE.txt" || fail "no MIT licence in the zip"
+
+exe=$work/vantic.exe
+size=$(stat -c %s "$exe")
+[ "$size" -le $((1094456 / 2)) ] || fail "the shipped exe has $size bytes, more than half of 1,094,456"
+objdump=x86_64-w64-mingw32-objdump
+$objdump -h "$exe" >"$work/sections"
+! grep -q '\.debug_' "$work/sections" || fail "the shipped exe carries debug sections"
+$objdump -t "$exe" >"$work/symbols"
+! grep -q '^\[' "$work/symbols" || fail "the shipped exe carries symbols"
+
+# The debug link: the debug file's name, then, 4-byte aligned, the CRC-32 of that file (the same
+# checksum that gzip keeps at the end of its output).
+x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/link" "$exe" "$work/unused.exe" \
+  2>/dev/null || true
+[ -s "$work/link" ] || fail "the shipped exe has no debug link"
+link_name=$(head -c -4 "$work/link" | tr -d '\0')
+[ "$link_name" = "$name.debug" ] || fail "the exe links to '$link_name'"
+link_crc=$(tail -c 4 "$work/link" | od -An -tx1 | tr -d ' \n')
+file_crc=$(gzip -c "$dist/$name.debug" | tail -c 8 | head -c 4 | od -An -tx1 | tr -d ' \n')
+[ "$link_crc" = "$file_crc" ] || fail "the debug link's CRC $link_crc is not the debug file's $file_crc"
+# The debug file describes this exe: the same loaded sections at the same addresses and sizes, and
+# the program's own sources in its line tables.
+sections() { $objdump -h "$1" | awk '$2 ~ /^\.(text|data|rdata|pdata|xdata|bss|idata|tls|rsrc)$/ { print $2, $3, $4 }'; }
+[ "$(sections "$exe")" = "$(sections "$dist/$name.debug")" ] || fail "the debug file's sections differ"
+$objdump --dwarf=rawline "$dist/$name.debug" >"$work/lines" 2>/dev/null
+grep -q 'meter_dlg_win.cpp' "$work/lines" || fail "the debug file has no line table of the program's sources"
+
+# Load-time imports: only the system's known DLLs, which the loader maps from the system folder
+# whatever the program's folder holds. The other libraries are imported late and loaded from the
+# system folder by the program itself.
+imports=$($objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort)
+known="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll"
+for dll in $imports; do
+  [[ " $known " == *" $dll "* ]] || fail "vantic.exe imports $dll at load time"
+done
+for dll in pdh.dll iphlpapi.dll gdiplus.dll comctl32.dll; do
+  grep -qi -a "$dll" "$exe" || fail "no late import of $dll"
+done
+
+# The installer's manifest: the user's rights, and common controls 6.
+setup=$dist/vantic-$version-setup.exe
+manifest=$(grep -a -o '<assembly .*</assembly>' "$setup" | head -1)
+grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" || fail "the installer asks for elevation"
+grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" ||
+  fail "the installer's manifest does not name the common controls 6"
+echo "dist: 4 files, exe $size bytes, known-DLL imports only: $(echo $imports)"

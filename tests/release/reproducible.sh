@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A release is reproducible: make dist in two fresh clones of the commit under test, at paths of
+# different lengths, a little apart in time and with different file-creation masks, writes the
+# same four files byte for byte. Each archived file carries the commit's time.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$(dirname "$here")")
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+commit=$(git -C "$root" rev-parse HEAD)
+work=$root/build/reproducible
+rm -rf "$work"
+mkdir -p "$work"
+
+build() {
+  local dir=$1 mask=$2
+  git clone -q --no-hardlinks "$root" "$dir"
+  git -C "$dir" checkout -q --detach "$commit"
+  (cd "$dir" && umask "$mask" && make dist >"$work/$(basename "$dir").log" 2>&1) ||
+    fail "make dist in $dir: $(tail -5 "$work/$(basename "$dir").log")"
+}
+build "$work/a" 022
+sleep 2
+build "$work/the-second-clone" 077
+
+one=$work/a/dist
+two=$work/the-second-clone/dist
+[ "$(ls "$one")" = "$(ls "$two")" ] || fail "the clones wrote different files: $(ls "$one") / $(ls "$two")"
+[ "$(ls "$one" | wc -l)" = 4 ] || fail "the first clone wrote $(ls "$one")"
+for file in "$one"/*; do
+  cmp "$file" "$two/$(basename "$file")" || fail "$(basename "$file") differs between the clones"
+done
+
+# The commit's time, in UTC, on every entry of the zip.
+version=$("$root/packaging/version.sh")
+expected=$(TZ=UTC date -d "@$(git -C "$root" log -1 --format=%ct "$commit")" +%Y%m%d.%H%M)
+# unzip -Z -T prints an entry's time as its seventh field, yyyymmdd.hhmmss; zip keeps it to 2 s.
+times=$(TZ=UTC unzip -Z -T "$one/vantic-$version-win64.zip" |
+  awk '$7 ~ /^[0-9]+\.[0-9]+$/ { print substr($7, 1, 13) }' | sort -u)
+[ "$times" = "$expected" ] || fail "zip entry times $times, expected the commit's $expected"
+echo "two clones of $commit: $(cd "$one" && sha256sum * | cut -c1-16 | tr '\n' ' ')"
+rm -rf "$work"

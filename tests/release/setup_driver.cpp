@@ -1,0 +1,325 @@
+// Driver of the release tests: runs in the Wine prefix of the installer under test, starts
+// programs with exact command lines and reads what the installer left. Text arguments and output
+// may hold \uXXXX escapes (four hex digits), so that paths outside ASCII pass the shell and the
+// console unchanged.
+//   setup_driver run <timeout-ms> <command line>   runs it, waits, prints "exit <code>"
+//   setup_driver start <command line>               starts it; prints "pid <pid>"
+//   setup_driver start-run-value                    starts the current user's Run value "Vantic"
+//                                                   as a command line; prints "pid <pid>"
+//   setup_driver wait-window <pid> <timeout-ms>     waits until process <pid> shows a window
+//                                                   with a caption
+//   setup_driver cancel-setup <pid> <timeout-ms>    cancels the installer <pid> at its first
+//                                                   page as a user does and confirms; waits and
+//                                                   prints "exit <code>"
+//   setup_driver reg <key> <value>                  a value under HKEY_CURRENT_USER: "sz <text>",
+//                                                   "dword <n>"; exit 1 when absent
+//   setup_driver meters                             "<pid> <image path>" of each running process
+//                                                   that has the meter's notification window
+//   setup_driver wait-meters <count> <timeout-ms>   dismisses the meters' start-up message boxes
+//                                                   until <count> meters run; prints them
+//   setup_driver shortcut <path>                    the target of a shell link
+//   setup_driver load <library>...                  loads each library by name with the standard
+//                                                   search; prints the path each came from
+#include <windows.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kTrayClass[] = L"Vantic.TrayWindow";
+
+bool IsEscape(const wchar_t* p) {
+  if (p[0] != L'\\' || p[1] != L'u') return false;
+  for (int i = 2; i < 6; ++i) {
+    if (!std::iswxdigit(p[i])) return false;  // also stops at the end of the text
+  }
+  return true;
+}
+
+std::wstring Unescape(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text; *p; ++p) {
+    if (IsEscape(p)) {
+      out.push_back(
+          static_cast<wchar_t>(std::wcstoul(std::wstring(p + 2, 4).c_str(), nullptr, 16)));
+      p += 5;
+    } else {
+      out.push_back(*p);
+    }
+  }
+  return out;
+}
+
+// Prints text with every character outside printable ASCII, line ends aside, as an escape, so that
+// the shell side compares exact code units.
+void PrintEscaped(const std::wstring& text) {
+  for (const wchar_t c : text) {
+    if ((c >= 0x20 && c < 0x7F) || c == L'\n') {
+      std::putchar(static_cast<char>(c));
+    } else {
+      std::printf("\\u%04x", static_cast<unsigned>(c));
+    }
+  }
+}
+
+bool Start(std::wstring commandLine, DWORD timeoutMs, DWORD* exitCode, DWORD* pid) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    std::printf("FAILED: CreateProcess error %lu\n", ::GetLastError());
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  if (pid) *pid = process.dwProcessId;
+  bool ok = true;
+  if (exitCode) {
+    ok = ::WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0 &&
+         ::GetExitCodeProcess(process.hProcess, exitCode);
+    if (!ok) std::printf("FAILED: still running after %lu ms\n", timeoutMs);
+  }
+  ::CloseHandle(process.hProcess);
+  return ok;
+}
+
+int ReadValue(const std::wstring& key, const std::wstring& name) {
+  wchar_t data[2048] = {};
+  DWORD size = sizeof(data) - sizeof(wchar_t);
+  DWORD type = 0;
+  if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     data, &size) != ERROR_SUCCESS) {
+    std::printf("absent\n");
+    return 1;
+  }
+  if (type == REG_DWORD) {
+    DWORD value = 0;
+    std::memcpy(&value, data, sizeof(value));
+    std::printf("dword %lu\n", value);
+  } else {
+    std::printf(type == REG_SZ ? "sz " : "type%lu ", type);
+    PrintEscaped(std::wstring(data, wcsnlen(data, size / sizeof(wchar_t))));
+    std::printf("\n");
+  }
+  return 0;
+}
+
+std::wstring ImagePath(DWORD pid) {
+  wchar_t path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    if (!::QueryFullProcessImageNameW(process, 0, path, &size)) path[0] = L'\0';
+    ::CloseHandle(process);
+  }
+  return path;
+}
+
+// The target as the shell resolves it, through the link's item list, which holds every name in
+// full (its path text may hold only what the ANSI code page can show).
+int PrintShortcutTarget(const std::wstring& path) {
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  PIDLIST_ABSOLUTE items = nullptr;
+  wchar_t target[MAX_PATH] = {};
+  const bool ok =
+      SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link))) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+      SUCCEEDED(file->Load(path.c_str(), STGM_READ)) && SUCCEEDED(link->GetIDList(&items)) &&
+      ::SHGetPathFromIDListW(items, target);
+  ::CoTaskMemFree(items);
+  if (file) file->Release();
+  if (link) link->Release();
+  if (!ok) {
+    std::printf("FAILED: no shell link at the path\n");
+    return 1;
+  }
+  PrintEscaped(target);
+  std::printf("\n");
+  return 0;
+}
+
+struct MeterList {
+  std::wstring text;
+  int count = 0;
+};
+
+BOOL CALLBACK AddMeter(HWND hwnd, LPARAM lParam) {
+  wchar_t className[64] = {};
+  ::GetClassNameW(hwnd, className, 64);
+  if (std::wcscmp(className, kTrayClass) != 0) return TRUE;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  auto* list = reinterpret_cast<MeterList*>(lParam);
+  list->text += std::to_wstring(pid) + L" " + ImagePath(pid) + L"\n";
+  ++list->count;
+  return TRUE;
+}
+
+MeterList Meters() {
+  MeterList list;
+  ::EnumWindows(AddMeter, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+// A visible top-level dialog of process `pid`: with a caption or without, other than `except`.
+struct DialogSearch {
+  DWORD pid;
+  bool wantCaption;
+  HWND except;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<DialogSearch*>(lParam);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t className[16] = {};
+  ::GetClassNameW(hwnd, className, 16);
+  const bool hasCaption = (::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  if (pid != search->pid || hwnd == search->except || !::IsWindowVisible(hwnd) ||
+      std::wcscmp(className, L"#32770") != 0 || hasCaption != search->wantCaption) {
+    return TRUE;
+  }
+  search->found = hwnd;
+  return FALSE;
+}
+
+HWND WaitForDialog(DWORD pid, bool wantCaption, HWND except, DWORD timeoutMs) {
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+    DialogSearch search{pid, wantCaption, except, nullptr};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+// Dismisses the start-up message boxes of every process named vantic.exe in this prefix until
+// `count` meters run.
+int WaitForMeters(int count, DWORD timeoutMs) {
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 200) {
+    const MeterList list = Meters();
+    if (list.count == count) {
+      PrintEscaped(list.text);
+      return 0;
+    }
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+         more = ::Process32NextW(snapshot, &entry)) {
+      if (_wcsicmp(entry.szExeFile, L"vantic.exe") != 0) continue;
+      if (HWND box = WaitForDialog(entry.th32ProcessID, true, nullptr, 0)) {
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+    }
+    ::CloseHandle(snapshot);
+    ::Sleep(200);
+  }
+  std::printf("FAILED: %d meters run, not %d\n", Meters().count, count);
+  return 1;
+}
+
+// The installer's Cancel button, then Yes in the box that asks whether to quit.
+int CancelSetup(DWORD pid, DWORD timeoutMs) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  HWND main = WaitForDialog(pid, true, nullptr, timeoutMs);
+  if (!process || !main) {
+    std::printf("FAILED: no installer window of process %lu\n", pid);
+    return 1;
+  }
+  ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  if (HWND box = WaitForDialog(pid, true, main, timeoutMs)) {
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  }
+  DWORD code = 0;
+  const bool ended = ::WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0 &&
+                     ::GetExitCodeProcess(process, &code);
+  ::CloseHandle(process);
+  if (!ended) {
+    std::printf("FAILED: the installer did not end\n");
+    return 1;
+  }
+  std::printf("exit %lu\n", code);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: setup_driver command [args]\n");
+    return 2;
+  }
+  const std::wstring command = argv[1];
+  if (command == L"run" && argc > 3) {
+    DWORD code = 0;
+    if (!Start(Unescape(argv[3]), std::wcstoul(argv[2], nullptr, 10), &code, nullptr)) return 1;
+    std::printf("exit %lu\n", code);
+    return 0;
+  }
+  if (command == L"start-run-value") {
+    wchar_t value[2048] = {};
+    DWORD size = sizeof(value) - sizeof(wchar_t);
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                       L"Vantic", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+      std::printf("FAILED: no Run value\n");
+      return 1;
+    }
+    DWORD pid = 0;
+    if (!Start(value, 0, nullptr, &pid)) return 1;
+    std::printf("pid %lu\n", pid);
+    return 0;
+  }
+  if (command == L"reg" && argc > 3) return ReadValue(Unescape(argv[2]), Unescape(argv[3]));
+  if (command == L"meters") {
+    PrintEscaped(Meters().text);
+    return 0;
+  }
+  if (command == L"wait-meters" && argc > 3) {
+    return WaitForMeters(std::wcstol(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
+  }
+  if (command == L"wait-window" && argc > 3) {
+    if (WaitForDialog(std::wcstoul(argv[2], nullptr, 10), true, nullptr,
+                      std::wcstoul(argv[3], nullptr, 10))) {
+      return 0;
+    }
+    std::printf("FAILED: no window\n");
+    return 1;
+  }
+  if (command == L"cancel-setup" && argc > 3) {
+    return CancelSetup(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
+  }
+  if (command == L"start" && argc > 2) {
+    DWORD pid = 0;
+    if (!Start(Unescape(argv[2]), 0, nullptr, &pid)) return 1;
+    std::printf("pid %lu\n", pid);
+    return 0;
+  }
+  if (command == L"shortcut" && argc > 2) return PrintShortcutTarget(Unescape(argv[2]));
+  if (command == L"load" && argc > 2) {
+    int failures = 0;
+    for (int i = 2; i < argc; ++i) {
+      HMODULE module = ::LoadLibraryW(Unescape(argv[i]).c_str());
+      wchar_t path[MAX_PATH] = {};
+      if (!module || !::GetModuleFileNameW(module, path, MAX_PATH)) {
+        std::printf("FAILED: %ls not loaded, error %lu\n", argv[i], ::GetLastError());
+        ++failures;
+        continue;
+      }
+      PrintEscaped(path);
+      std::printf("\n");
+    }
+    return failures == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr, "unknown command\n");
+  return 2;
+}
