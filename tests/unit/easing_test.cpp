@@ -23,7 +23,7 @@ struct TransitionFields {
   ScaleTransition transition{step, from, to, value};
 };
 
-TEST(EaseCubicBezier, MeterControlPointsGiveSpecFigures) {
+TEST(EaseCubicBezier, MeterControlPointsGiveTheKnownEasedValues) {
   struct Row {
     double t;
     double eased;
