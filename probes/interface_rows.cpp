@@ -35,12 +35,3 @@ InterfaceTotals SumRows(std::span<const InterfaceRow> rows) {
 void AddCountingRow(const InterfaceRow& row, std::vector<InterfaceCount>& reading) {
   if (RowCounts(row)) reading.push_back({row.index, row.inOctets, row.outOctets});
 }
-
-InterfaceTotals SumCounts(std::span<const InterfaceCount> reading) {
-  InterfaceTotals totals;
-  for (const InterfaceCount& count : reading) {
-    totals.received += count.inOctets;
-    totals.sent += count.outOctets;
-  }
-  return totals;
-}

@@ -57,6 +57,3 @@ InterfaceTotals SumRows(std::span<const InterfaceRow> rows);
 
 // Appends a counting row's index and octets to a reading; other rows are left out.
 void AddCountingRow(const InterfaceRow& row, std::vector<InterfaceCount>& reading);
-
-// The octets of a reading's interfaces summed in wrapping unsigned 32-bit arithmetic.
-InterfaceTotals SumCounts(std::span<const InterfaceCount> reading);

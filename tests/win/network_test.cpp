@@ -71,6 +71,16 @@ MIB_IFROW MakeRow(DWORD type, DWORD oper, DWORD admin, const char* description, 
   return row;
 }
 
+// The octets of a reading's interfaces summed in wrapping unsigned 32-bit arithmetic.
+InterfaceTotals SumCounts(const std::vector<InterfaceCount>& reading) {
+  InterfaceTotals totals;
+  for (const InterfaceCount& count : reading) {
+    totals.received += count.inOctets;
+    totals.sent += count.outOctets;
+  }
+  return totals;
+}
+
 // One read's counting interfaces, summed.
 bool ReadSums(InterfaceTableReader& reader, uint32_t& received, uint32_t& sent) {
   std::vector<InterfaceCount> reading(3, InterfaceCount{7, 7, 7});  // left over from before
