@@ -99,8 +99,7 @@ int32_t TrayIconCore::HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t 
       event == kTrayRButtonUp || (m_clickContextMenuOwed && event == kTrayMouseMove);
   switch (event) {
     case kTrayRButtonUp:
-      if (m_menuOpen) return 1;
-      return OpenMenu() ? 1 : 0;
+      return OpenMenu();
     case kTrayContextMenu:
       if (clickContextMenu) return 1;
       return OpenKeyboardMenu(anchor);
@@ -126,11 +125,12 @@ int32_t TrayIconCore::HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t 
   }
 }
 
-bool TrayIconCore::OpenMenu() {
+int32_t TrayIconCore::OpenMenu() {
+  if (m_menuOpen) return 1;
   m_menuOpen = true;
   const bool shown = ShowMenu();
   m_menuOpen = false;
-  return shown;
+  return shown ? 1 : 0;
 }
 
 int32_t TrayIconCore::OpenKeyboardMenu(TrayPoint anchor) {

@@ -114,8 +114,8 @@ class TrayIconCore {
   virtual void PostCommand(uint32_t command) = 0;
 
  private:
-  // The menu at the pointer, for a right-button release; false when it cannot be loaded.
-  bool OpenMenu();
+  // The menu at the pointer, for a right-button release: the event's result.
+  int32_t OpenMenu();
   // The menu at the icon's anchor, for a key: the event's result.
   int32_t OpenKeyboardMenu(TrayPoint anchor);
 };
