@@ -8,8 +8,10 @@ vantic_delay_imports(VANTIC_DELAYED_LIBS pdh pdh.dll iphlpapi IPHLPAPI.DLL gdipl
 set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 psapi advapi32 ${VANTIC_DELAYED_LIBS})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 # No link time in the PE header, and no build paths in the objects, so that two builds of the same
-# sources give the same bytes.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+# sources give the same bytes. The build id, a hash of those bytes, goes into the debug directory as
+# a CodeView record, which the stripped program and its debug symbols share: it matches a crash
+# dump to its symbols.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp -Wl,--build-id)
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
