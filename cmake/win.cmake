@@ -60,6 +60,10 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 file(GLOB VANTIC_WIN_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/win/*_test.cpp)
 add_executable(win_tests ${VANTIC_WIN_TESTS} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(win_tests PRIVATE vantic_lib gtest gtest_main gmock)
+# A program that crashes in each way the crash handlers cover, run by the crash-dump tests.
+add_executable(crash_child ${PROJECT_SOURCE_DIR}/tests/win/crash_child.cpp)
+target_link_libraries(crash_child PRIVATE vantic_lib)
+add_dependencies(win_tests crash_child)
 add_test(NAME win.tests COMMAND win_tests --gtest_color=no)
 set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 
