@@ -6,8 +6,9 @@
 # Reporting); one dump lies in %LOCALAPPDATA%\Vantic\CrashDumps, the folder made with its parent.
 # tools/crash_report.py, given the dump and the release's debug file, names the exception code, the
 # module it happened in and the program's function that made the call, with its file and line,
-# and finds the dump's build id to be the shipped exe's; given the debug file of another build it
-# refuses the symbols.
+# and finds the dump's build id to be the shipped exe's (in the program's own stream, and in the
+# module list of a copy of the dump made as Windows writes it); given the debug file of another
+# build it refuses the symbols.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
@@ -87,6 +88,32 @@ $report"
 grep -q '^  symbols   .*: build id '"$exe_id"', the same build$' "$work/report" ||
   fail "the debug file is not matched to the dump:
 $report"
+
+# Windows' writer also puts the program's CodeView record into the module list, which Wine's
+# leaves empty: a copy of the dump with the record there, as Windows writes it, is matched by it.
+python3 - "$dump" "$work/windows.dmp" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+count, directory = struct.unpack_from("<II", data, 8)
+streams = {}
+for i in range(count):
+    kind, size, rva = struct.unpack_from("<III", data, directory + 12 * i)
+    streams.setdefault(kind, (size, rva))
+record = streams[0x56540001]
+modules = streams[4][1]
+for i in range(struct.unpack_from("<I", data, modules)[0]):
+    at = modules + 4 + 108 * i
+    name_at = struct.unpack_from("<I", data, at + 20)[0]
+    length = struct.unpack_from("<I", data, name_at)[0]
+    if data[name_at + 4:name_at + 4 + length].decode("utf-16-le").lower().endswith("vantic.exe"):
+        struct.pack_into("<II", data, at + 76, *record)
+open(sys.argv[2], "wb").write(data)
+PY
+python3 "$root/tools/crash_report.py" "$work/windows.dmp" "$debug_file" >"$work/windows" 2>&1 ||
+  fail "crash_report.py on the dump as Windows writes it: $(cat "$work/windows")"
+grep -qx "  build id  $exe_id (from the module list)" "$work/windows" ||
+  fail "the module list's build id was not read:
+$(cat "$work/windows")"
 
 # The symbols of another build are refused.
 status=0
