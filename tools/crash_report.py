@@ -557,20 +557,24 @@ class Walker:
         while len(frames) < limit and rip:
             rsp = registers[RSP]
             if self._in_program(rip):
-                rip = self._unwind(registers, known, rip, top=len(frames) == 1)
-                if rip is None or registers[RSP] <= rsp or registers[RSP] >= end:
-                    break
-                frames.append(Frame(rip, "unwound"))
-            else:
-                found = self._scan(rsp, end, self.dump.module_at(rip))
-                if found is None:
-                    break
-                slot, rip, call = found
-                registers[RSP] = slot + 8
-                known = [False] * 16
-                known[RSP] = True
-                frames.append(Frame(rip, "found by scanning",
-                                    call[1] if call[0] == "import" else None))
+                saved = list(registers), list(known)
+                caller = self._unwind(registers, known, rip, top=len(frames) == 1)
+                if (caller is not None and rsp < registers[RSP] < end and
+                        self.dump.module_at(caller) is not None):
+                    rip = caller
+                    frames.append(Frame(rip, "unwound"))
+                    continue
+                # Unwound to nowhere (a frame that its tables do not describe, such as a stack
+                # probe's): the walk goes on by scanning.
+                registers, known = saved
+            found = self._scan(rsp, end, self.dump.module_at(rip))
+            if found is None:
+                break
+            slot, rip, call = found
+            registers[RSP] = slot + 8
+            known = [False] * 16
+            known[RSP] = True
+            frames.append(Frame(rip, "found by scanning", call[1] if call[0] == "import" else None))
         return frames
 
 
@@ -700,7 +704,17 @@ def main():
 
     for thread, what, frames in walks:
         print("stack of the %s %d:" % (what, thread.tid))
+        repeats = 0
         for number, frame in enumerate(frames):
+            # A recursion: the same return address again and again.
+            if number > 1 and frame.address == frames[number - 1].address and frame.how == "unwound":
+                repeats += 1
+                if number + 1 < len(frames) and frames[number + 1].address == frame.address:
+                    continue
+            if repeats:
+                print("      %18s  (the frame above %d more times)" % ("", repeats))
+                repeats = 0
+                continue
             module = dump.module_at(frame.address)
             where = ("%s+0x%x" % (module.short_name, frame.address - module.base)
                      if module else "?")
