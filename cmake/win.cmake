@@ -8,8 +8,10 @@ vantic_delay_imports(VANTIC_DELAYED_LIBS pdh pdh.dll iphlpapi IPHLPAPI.DLL gdipl
 set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 psapi advapi32 ${VANTIC_DELAYED_LIBS})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 # No link time in the PE header, and no build paths in the objects, so that two builds of the same
-# sources give the same bytes.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+# sources give the same bytes. The build id, a hash of those bytes, goes into the debug directory as
+# a CodeView record, which the stripped program and its debug symbols share: it matches a crash
+# dump to its symbols.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp -Wl,--build-id)
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
@@ -58,6 +60,10 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 file(GLOB VANTIC_WIN_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/win/*_test.cpp)
 add_executable(win_tests ${VANTIC_WIN_TESTS} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(win_tests PRIVATE vantic_lib gtest gtest_main gmock)
+# A program that crashes in each way the crash handlers cover, run by the crash-dump tests.
+add_executable(crash_child ${PROJECT_SOURCE_DIR}/tests/win/crash_child.cpp)
+target_link_libraries(crash_child PRIVATE vantic_lib)
+add_dependencies(win_tests crash_child)
 add_test(NAME win.tests COMMAND win_tests --gtest_color=no)
 set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 

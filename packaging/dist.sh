@@ -2,7 +2,8 @@
 # Makes a release (make dist) into $DIST_DIR (default dist/):
 #   vantic-<version>-win64.zip     the portable program: vantic.exe, LICENSE.txt, the user guide
 #   vantic-<version>-setup.exe     the per-user installer
-#   vantic-<version>-win64.debug   the debug symbols of vantic.exe, which links to them by name
+#   vantic-<version>-win64.debug   the debug symbols of vantic.exe, which links to them by name and
+#                                  shares their build id (a crash dump names it)
 #   SHA256SUMS                     the checksums of the three
 # Reproducible: the build time is the commit's ($SOURCE_DATE_EPOCH), so two runs from clones of
 # the same commit give the same bytes. With $SIGN_PFX (and $SIGN_PFX_PASSWORD, and optionally
@@ -43,7 +44,9 @@ cmake --build "$build" --target vantic -j "${JOBS:-$(nproc)}"
 
 stage=$(mktemp -d "$root/build/dist-stage.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-"$tools-objcopy" --only-keep-debug "$build/vantic.exe" "$stage/$debug"
+# The debug file is the program as linked: besides the debug information, its code and unwind
+# tables let tools/crash_report.py walk the stack of a crash dump. It shares the build id.
+cp "$build/vantic.exe" "$stage/$debug"
 "$tools-strip" --strip-all -o "$stage/vantic.exe" "$build/vantic.exe"
 (cd "$stage" && "$tools-objcopy" --add-gnu-debuglink="$debug" vantic.exe)
 [ -z "$sign" ] || "$sign" "$stage/vantic.exe"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What make dist wrote, read without running it: the four files and their checksums; the zip's
 # entries; the shipped exe stripped to at most half the size of the exe as built before releases
-# existed (1,094,456 bytes), linking to its debug symbols, which belong to it; the exe importing at
-# load time only libraries that the system keeps as known DLLs; the installer asking for no
-# elevation and taking the common controls from the system's side-by-side store.
+# existed (1,094,456 bytes), linking to its debug symbols, which belong to it, share its build id
+# and hold its code and unwind tables; the exe importing at load time only libraries that the
+# system keeps as known DLLs; the installer asking for no elevation and taking the common controls
+# from the system's side-by-side store.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$(dirname "$here")")
@@ -55,6 +56,18 @@ sections() { $objdump -h "$1" | awk '$2 ~ /^\.(text|data|rdata|pdata|xdata|bss|i
 [ "$(sections "$exe")" = "$(sections "$dist/$name.debug")" ] || fail "the debug file's sections differ"
 $objdump --dwarf=rawline "$dist/$name.debug" >"$work/lines" 2>/dev/null
 grep -q 'meter_dlg_win.cpp' "$work/lines" || fail "the debug file has no line table of the program's sources"
+# Both carry the same build id, the CodeView record of the debug directory that a crash dump names,
+# and the debug file holds the exe's code and unwind tables, which walk a dump's stack.
+build_id() { $objdump -p "$1" | sed -n 's/.*format RSDS signature \([0-9a-f]*\) age \([0-9]*\).*/\1 \2/p'; }
+exe_id=$(build_id "$exe")
+[ -n "$exe_id" ] || fail "the shipped exe carries no build id"
+[ "$(build_id "$dist/$name.debug")" = "$exe_id" ] || fail "the debug file's build id is not the exe's $exe_id"
+for section in .text .pdata .xdata; do
+  x86_64-w64-mingw32-objcopy -O binary --only-section="$section" "$exe" "$work/exe$section"
+  x86_64-w64-mingw32-objcopy -O binary --only-section="$section" "$dist/$name.debug" "$work/debug$section"
+  [ -s "$work/exe$section" ] && cmp -s "$work/exe$section" "$work/debug$section" ||
+    fail "the debug file's $section is not the exe's"
+done
 
 # Load-time imports: only the system's known DLLs, which the loader maps from the system folder
 # whatever the program's folder holds. The other libraries are imported late and loaded from the
@@ -74,4 +87,4 @@ manifest=$(grep -a -o '<assembly .*</assembly>' "$setup" | head -1)
 grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" || fail "the installer asks for elevation"
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" ||
   fail "the installer's manifest does not name the common controls 6"
-echo "dist: 4 files, exe $size bytes, known-DLL imports only: $(echo $imports)"
+echo "dist: 4 files, exe $size bytes, build id $exe_id, known-DLL imports only: $(echo $imports)"
