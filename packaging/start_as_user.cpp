@@ -49,8 +49,8 @@ bool IsElevated() {
 // dispatch object, whose ShellExecute runs in the shell's process.
 bool StartThroughShell(const wchar_t* program) {
   ComPtr<IShellWindows> windows;
-  if (FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_IShellWindows, windows.put_void()))) {
+  if (FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                windows.put_void()))) {
     return false;
   }
   VARIANT desktop{};
@@ -71,8 +71,7 @@ bool StartThroughShell(const wchar_t* program) {
   ComPtr<IDispatch> application;
   ComPtr<IShellDispatch2> shell;
   if (FAILED(dispatch->QueryInterface(IID_IServiceProvider, services.put_void())) ||
-      FAILED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
-                                    browser.put_void())) ||
+      FAILED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.put_void())) ||
       FAILED(browser->QueryActiveShellView(view.put())) ||
       FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.put_void())) ||
       FAILED(background->QueryInterface(IID_IShellFolderViewDual, folderView.put_void())) ||
@@ -103,10 +102,14 @@ bool StartDirectly(const wchar_t* program) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // It runs from the installer's temporary folder: every library it loads later comes from the
+  // system folder, never from there.
+  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (argc != 2) return 1;
   if (!IsElevated()) return StartDirectly(argv[1]) ? 0 : 1;
   // Never elevated: when the shell cannot start it, the program is not started at all.
-  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) return 1;
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+    return 1;
   const bool started = StartThroughShell(argv[1]);
   ::CoUninitialize();
   return started ? 0 : 1;

@@ -275,9 +275,9 @@ int PrintVersion(const std::wstring& file) {
     std::printf("FAILED: no version block\n");
     return 1;
   }
-  const wchar_t* names[] = {L"CompanyName",      L"FileDescription",  L"FileVersion",
-                            L"InternalName",     L"LegalCopyright",   L"OriginalFilename",
-                            L"ProductName",      L"ProductVersion"};
+  const wchar_t* names[] = {L"CompanyName",  L"FileDescription", L"FileVersion",
+                            L"InternalName", L"LegalCopyright",  L"OriginalFilename",
+                            L"ProductName",  L"ProductVersion"};
   for (const wchar_t* name : names) {
     void* text = nullptr;
     UINT length = 0;
@@ -445,7 +445,8 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
       }
       if (box) {
-        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(std::wcstol(argv[3], nullptr, 10), BN_CLICKED), 0);
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(std::wcstol(argv[3], nullptr, 10), BN_CLICKED),
+                       0);
         return 0;
       }
       ::Sleep(100);
@@ -454,8 +455,8 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   if (command == L"end" && argc > 2) {
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                   std::wcstoul(argv[2], nullptr, 10));
+    HANDLE process =
+        ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, std::wcstoul(argv[2], nullptr, 10));
     if (!process || !::TerminateProcess(process, 1)) return 1;
     ::WaitForSingleObject(process, 10000);
     ::CloseHandle(process);
