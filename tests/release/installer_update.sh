@@ -10,7 +10,9 @@
 #   own words, with Retry and Cancel; Retry, once it has ended, looks again and the update
 #   completes; no stock file-error box shows at any point;
 # - the installer's helper, run on its own under Wine (whose tokens are all elevated), starts the
-#   meter through the desktop's shell.
+#   meter through the desktop's shell;
+# - the uninstaller's first page says what goes and shows no space figure; its last page says
+#   that the settings were kept.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
@@ -144,4 +146,24 @@ cp "$work/setup/\$PLUGINSDIR/start_as_user.exe" "$(unix_path "$helper")"
 read -r meter3 parent3 < <(wait_new_meter "")
 started+=("$meter3")
 rm -f "$(unix_path "$helper")"
-echo "updates over a waiting meter, silent and interactive; a holder named and retried; the helper starts the meter"
+sdriver end "$meter3" >/dev/null
+
+# --- The uninstaller's pages ----------------------------------------------------------------------
+sdriver_starting start "\"$install_dir\\uninstall.exe\"" >/dev/null || fail "starting the uninstaller"
+uninstaller=$(sdriver window-pid "Vantic Uninstall" 30000) || fail "no uninstaller window"
+sdriver page "$uninstaller" 30000 >"$work/first.txt"
+grep -qF "Vantic is removed from $install_dir: the program, its user guide and license" "$work/first.txt" ||
+  fail "the uninstaller's first page: $(cat "$work/first.txt")"
+! grep -q 'Space required' "$work/first.txt" || fail "the uninstaller's first page shows the space: $(cat "$work/first.txt")"
+sdriver press "$uninstaller" 1 30000 || fail "pressing Uninstall"
+for i in $(seq 1 120); do
+  sdriver page "$uninstaller" 30000 >"$work/last.txt" || break
+  grep -q 'Your settings were kept' "$work/last.txt" && break
+  sleep 0.5
+done
+grep -q 'Vantic has been removed' "$work/last.txt" && grep -q 'Your settings were kept' "$work/last.txt" ||
+  fail "the uninstaller's last page: $(cat "$work/last.txt")"
+sdriver press "$uninstaller" 1 30000 || fail "pressing Finish"
+WINEPREFIX=$prefix timeout 60 "$wineserver" -w || true
+[ ! -e "$(unix_path "$install_dir")" ] || fail "the folder is still there: $(ls "$(unix_path "$install_dir")")"
+echo "updates over a waiting meter, silent and interactive; a holder named and retried; the helper starts the meter; the uninstaller's pages"

@@ -33,6 +33,9 @@
 //                                                   <pid> shows
 //   setup_driver answer <pid> <id> <timeout-ms>     answers that message box with button <id>
 //   setup_driver end <pid>                          ends a process that the test started
+//   setup_driver window-pid <caption> <timeout-ms>  the process of the visible top-level dialog
+//                                                   whose caption begins so (an uninstaller goes
+//                                                   on in a copy of itself)
 //   setup_driver sleep <ms>                         waits, as a program that holds its file does
 #include <windows.h>
 #include <shlobj.h>
@@ -461,6 +464,27 @@ int wmain(int argc, wchar_t** argv) {
     ::WaitForSingleObject(process, 10000);
     ::CloseHandle(process);
     return 0;
+  }
+  if (command == L"window-pid" && argc > 3) {
+    const std::wstring caption = Unescape(argv[2]);
+    const DWORD timeoutMs = std::wcstoul(argv[3], nullptr, 10);
+    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+      // The caption as it begins: the installer's framework may add to it.
+      for (HWND window = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
+           window = ::FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(window, text, 256);
+        DWORD pid = 0;
+        if (::IsWindowVisible(window) && std::wcsncmp(text, caption.c_str(), caption.size()) == 0 &&
+            ::GetWindowThreadProcessId(window, &pid)) {
+          std::printf("%lu\n", pid);
+          return 0;
+        }
+      }
+      ::Sleep(100);
+    }
+    std::printf("FAILED: no window\n");
+    return 1;
   }
   if (command == L"sleep" && argc > 2) {
     ::Sleep(std::wcstoul(argv[2], nullptr, 10));
