@@ -61,25 +61,7 @@ cp "$build/start_as_user.exe" "$stage/"
 # Text files for Windows get CRLF line ends.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 # The user guide as a page that Windows opens, which it does with no .md file.
-title=$(sed -n '1s/^# //p' docs/guide.md)
-{
-  printf '<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
-  printf '<meta name="viewport" content="width=device-width">\n<title>%s</title>\n' "$title"
-  cat <<'STYLE'
-<style>
-body { font-family: "Segoe UI", sans-serif; line-height: 1.45; max-width: 50em; margin: 2em auto;
-  padding: 0 1em; color: #1f2328; }
-code, pre { font-family: Consolas, monospace; background: #f3f4f6; }
-pre { padding: 0.6em; overflow-x: auto; }
-table { border-collapse: collapse; }
-th, td { border: 1px solid #c8ccd1; padding: 0.3em 0.6em; vertical-align: top; text-align: left; }
-img { max-width: 100%; }
-</style>
-STYLE
-  printf '</head>\n<body>\n'
-  cmark-gfm --extension table docs/guide.md
-  printf '</body>\n</html>\n'
-} | sed 's/$/\r/' >"$stage/guide.html"
+packaging/guide_html.sh docs/guide.md >"$stage/guide.html"
 cp docs/strip-dark.png docs/menu.png docs/strip-light.png "$build/res/vantic.ico" \
   "$build/res/setup-picture.bmp" "$stage/"
 chmod 0644 "$stage"/*
