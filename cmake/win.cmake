@@ -15,7 +15,8 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timest
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
-# Icon 128 is drawn at build time by a small host program of ours.
+# Icon 128, and the picture of the installer's first and last pages, are drawn at build time by a
+# small host program of ours.
 find_program(VANTIC_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(VANTIC_RES_DIR ${CMAKE_BINARY_DIR}/res)
 add_custom_command(
@@ -26,10 +27,10 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icon.cpp
   COMMENT "Building the icon generator")
 add_custom_command(
-  OUTPUT ${VANTIC_RES_DIR}/vantic.ico
-  COMMAND ${VANTIC_RES_DIR}/make_icon ${VANTIC_RES_DIR}/vantic.ico
+  OUTPUT ${VANTIC_RES_DIR}/vantic.ico ${VANTIC_RES_DIR}/setup-picture.bmp
+  COMMAND ${VANTIC_RES_DIR}/make_icon ${VANTIC_RES_DIR}/vantic.ico ${VANTIC_RES_DIR}/setup-picture.bmp
   DEPENDS ${VANTIC_RES_DIR}/make_icon
-  COMMENT "Drawing icon 128")
+  COMMENT "Drawing icon 128 and the installer's picture")
 add_custom_target(vantic_icon DEPENDS ${VANTIC_RES_DIR}/vantic.ico)
 
 add_library(vantic_res OBJECT ${PROJECT_SOURCE_DIR}/res/vantic.rc)
@@ -51,6 +52,7 @@ target_sources(vantic_lib INTERFACE ${PROJECT_SOURCE_DIR}/framework/system_libra
 add_executable(vantic WIN32 ${VANTIC_MAIN_SOURCES} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(vantic PRIVATE vantic_lib)
 target_link_options(vantic PRIVATE -municode)
+include(cmake/installer.cmake)
 
 # GoogleTest for the target, from the Debian sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

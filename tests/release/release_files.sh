@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # What make dist wrote, read without running it: the four files and their checksums; the zip's
-# entries; the shipped exe stripped to at most half the size of the exe as built before releases
-# existed (1,094,456 bytes), linking to its debug symbols, which belong to it, share its build id
-# and hold its code and unwind tables; the exe importing at load time only libraries that the
-# system keeps as known DLLs; the installer asking for no elevation and taking the common controls
-# from the system's side-by-side store.
+# entries, with the user guide as a page that links only to pictures beside it; what the installer
+# packs: the same guide and license, and a picture of the program's own on its first and last
+# pages; one spelling of "license" in the guide and on the installer's pages; the shipped exe
+# stripped to at most half the size of the exe as built before releases existed (1,094,456 bytes),
+# linking to its debug symbols, which belong to it, share its build id and hold its code and unwind
+# tables; the exe importing at load time only libraries that the system keeps as known DLLs; the
+# installer asking for no elevation and taking the common controls from the system's side-by-side
+# store.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$(dirname "$here")")
@@ -25,11 +28,40 @@ trap 'rm -rf "$work"' EXIT
 
 # The zip: these entries in this order, and nothing else.
 entries=$(unzip -Z1 "$dist/$name.zip")
-[ "$entries" = "$(printf '%s\n' vantic.exe LICENSE.txt guide.md strip-dark.png menu.png strip-light.png)" ] ||
+[ "$entries" = "$(printf '%s\n' vantic.exe LICENSE.txt guide.html strip-dark.png menu.png strip-light.png)" ] ||
   fail "the zip's entries: $entries"
 unzip -q "$dist/$name.zip" -d "$work"
-cmp -s "$work/guide.md" "$root/docs/guide.md" || fail "the zip's guide is not docs/guide.md"
-grep -q "MIT License" "$work/LICENSE.txt" || fail "no MIT licence in the zip"
+grep -q "MIT License" "$work/LICENSE.txt" || fail "no MIT License in the zip"
+
+# The guide: a whole page made from docs/guide.md, its tables as tables, every picture that it
+# shows beside it, and no link to a file that Windows would not open.
+guide=$work/guide.html
+head -c 15 "$guide" | grep -q '^<!DOCTYPE html>' || fail "the guide is not an HTML page"
+grep -q '<title>Vantic user guide</title>' "$guide" || fail "the guide has no title"
+[ "$(grep -c '<h2>' "$guide")" = "$(grep -c '^## ' "$root/docs/guide.md")" ] || fail "the guide's sections differ from docs/guide.md"
+[ "$(grep -c '<table>' "$guide")" = "$(grep -c '^|---' "$root/docs/guide.md")" ] || fail "the guide's tables are not tables"
+for picture in $(grep -o '<img src="[^"]*"' "$guide" | sed 's/<img src="//; s/"$//'); do
+  [ -f "$work/$picture" ] || fail "the guide shows $picture, which the zip lacks"
+done
+[ "$(grep -c '<img src=' "$guide")" = 3 ] || fail "the guide shows $(grep -c '<img src=' "$guide") pictures"
+! grep -q 'href="[^"]*\.md"' "$guide" || fail "the guide links to a .md file"
+for topic in 'SmartScreen' 'Smart App Control' 'Unblock' 'SHA256SUMS' 'lodctr /R' \
+  'ERROR adding read counter to DiskUsage object' 'ERROR adding write counter to DiskUsage object' \
+  'SubKeyCount' '.debug'; do
+  grep -qF "$topic" "$guide" || fail "the guide says nothing of $topic"
+done
+! grep -qi 'licence' "$guide" "$root/packaging/vantic.nsi" || fail "licence and license both spelt"
+
+# What the installer packs, unpacked as 7-Zip reads it.
+7z x -y -o"$work/setup" "$dist/vantic-$version-setup.exe" >/dev/null
+for file in LICENSE.txt guide.html strip-dark.png menu.png strip-light.png; do
+  cmp -s "$work/setup/$file" "$work/$file" || fail "the installer's $file is not the zip's"
+done
+picture=$work/setup/\$PLUGINSDIR/modern-wizard.bmp
+[ "$(identify -format '%w %h' "$picture")" = "164 314" ] || fail "the pages' picture is $(identify -format '%w %h' "$picture")"
+! cmp -s "$picture" /usr/share/nsis/Contrib/Graphics/Wizard/win.bmp || fail "the pages show the stock picture"
+# The program's own colours: the strip's dark background and the icon's green.
+[ "$(convert "$picture" -format '%[pixel:p{2,2}]' info:)" = "srgb(32,36,42)" ] || fail "the pages' picture is not the program's own"
 
 exe=$work/vantic.exe
 size=$(stat -c %s "$exe")
