@@ -12,7 +12,8 @@ JOBS ?= $(shell nproc)
 # Everything the build, the tests and the runner need, by Debian package name.
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick \
-  clang libclang-rt-14-dev git nsis osslsigncode openssl zip unzip
+  clang libclang-rt-14-dev git nsis osslsigncode openssl zip unzip \
+  softhsm2 libengine-pkcs11-openssl p7zip-full cmark-gfm python3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

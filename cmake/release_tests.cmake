@@ -3,7 +3,7 @@
 add_executable(setup_driver ${PROJECT_SOURCE_DIR}/tests/release/setup_driver.cpp)
 target_compile_options(setup_driver PRIVATE ${VANTIC_WARNINGS})
 target_link_options(setup_driver PRIVATE -municode)
-target_link_libraries(setup_driver PRIVATE ole32 uuid)
+target_link_libraries(setup_driver PRIVATE ole32 uuid version)
 
 add_library(planted_library SHARED ${PROJECT_SOURCE_DIR}/tests/release/planted_library.cpp)
 target_compile_options(planted_library PRIVATE ${VANTIC_WARNINGS})

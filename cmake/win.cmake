@@ -8,12 +8,15 @@ vantic_delay_imports(VANTIC_DELAYED_LIBS pdh pdh.dll iphlpapi IPHLPAPI.DLL gdipl
 set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 psapi advapi32 ${VANTIC_DELAYED_LIBS})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 # No link time in the PE header, and no build paths in the objects, so that two builds of the same
-# sources give the same bytes.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+# sources give the same bytes. The build id, a hash of those bytes, goes into the debug directory as
+# a CodeView record, which the stripped program and its debug symbols share: it matches a crash
+# dump to its symbols.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp -Wl,--build-id)
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
-# Icon 128 is drawn at build time by a small host program of ours.
+# Icon 128, and the picture of the installer's first and last pages, are drawn at build time by a
+# small host program of ours.
 find_program(VANTIC_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(VANTIC_RES_DIR ${CMAKE_BINARY_DIR}/res)
 add_custom_command(
@@ -24,10 +27,10 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icon.cpp
   COMMENT "Building the icon generator")
 add_custom_command(
-  OUTPUT ${VANTIC_RES_DIR}/vantic.ico
-  COMMAND ${VANTIC_RES_DIR}/make_icon ${VANTIC_RES_DIR}/vantic.ico
+  OUTPUT ${VANTIC_RES_DIR}/vantic.ico ${VANTIC_RES_DIR}/setup-picture.bmp
+  COMMAND ${VANTIC_RES_DIR}/make_icon ${VANTIC_RES_DIR}/vantic.ico ${VANTIC_RES_DIR}/setup-picture.bmp
   DEPENDS ${VANTIC_RES_DIR}/make_icon
-  COMMENT "Drawing icon 128")
+  COMMENT "Drawing icon 128 and the installer's picture")
 add_custom_target(vantic_icon DEPENDS ${VANTIC_RES_DIR}/vantic.ico)
 
 add_library(vantic_res OBJECT ${PROJECT_SOURCE_DIR}/res/vantic.rc)
@@ -49,6 +52,7 @@ target_sources(vantic_lib INTERFACE ${PROJECT_SOURCE_DIR}/framework/system_libra
 add_executable(vantic WIN32 ${VANTIC_MAIN_SOURCES} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(vantic PRIVATE vantic_lib)
 target_link_options(vantic PRIVATE -municode)
+include(cmake/installer.cmake)
 
 # GoogleTest for the target, from the Debian sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -58,6 +62,10 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 file(GLOB VANTIC_WIN_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/win/*_test.cpp)
 add_executable(win_tests ${VANTIC_WIN_TESTS} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(win_tests PRIVATE vantic_lib gtest gtest_main gmock)
+# A program that crashes in each way the crash handlers cover, run by the crash-dump tests.
+add_executable(crash_child ${PROJECT_SOURCE_DIR}/tests/win/crash_child.cpp)
+target_link_libraries(crash_child PRIVATE vantic_lib)
+add_dependencies(win_tests crash_child)
 add_test(NAME win.tests COMMAND win_tests --gtest_color=no)
 set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 

@@ -1,8 +1,11 @@
-// Build-time generator of icon 128: make_icon <out.ico>
+// Build-time generator of icon 128 and of the installer's picture:
+//   make_icon <out.ico> [<picture.bmp>]
 //
 // Draws the program's own picture, a meter glyph (a rounded dark square with a light outline and
 // a green area graph), at 128, 48, 32, 24 and 16 pixels with supersampled anti-aliasing, and
 // writes them, in that order, as 32-bit BGRA images (BMP-in-ICO with an AND mask) into one .ico.
+// With a second path it also writes the picture at the side of the installer's first and last
+// pages: the glyph on the strip's dark background, 164 by 314 pixels, a 24-bit bitmap.
 // Standard library only; the host compiler builds it with -Wall -Wextra -Werror.
 #include <algorithm>
 #include <array>
@@ -173,11 +176,65 @@ std::vector<std::uint8_t> EncodeImage(int size, const std::vector<std::uint8_t>&
   return out;
 }
 
+constexpr Rgb kPictureBackground{0x20, 0x24, 0x2A};
+
+// The installer's picture: the 128-pixel glyph, blended onto the background, in the upper part.
+std::vector<std::uint8_t> EncodePicture() {
+  constexpr int kWidth = 164, kHeight = 314, kGlyph = 128, kLeft = 18, kTop = 56;
+  const std::vector<std::uint8_t> glyph = Render(kGlyph);
+  const std::uint32_t stride = (kWidth * 3 + 3) / 4 * 4;
+  const std::uint32_t pixelBytes = stride * kHeight;
+  std::vector<std::uint8_t> out;
+  Put16(out, 0x4D42);  // "BM"
+  Put32(out, 14 + 40 + pixelBytes);
+  Put32(out, 0);
+  Put32(out, 14 + 40);
+  Put32(out, 40);
+  Put32(out, kWidth);
+  Put32(out, kHeight);  // positive: rows bottom-up
+  Put16(out, 1);
+  Put16(out, 24);
+  Put32(out, 0);
+  Put32(out, pixelBytes);
+  Put32(out, 2835);  // 72 DPI
+  Put32(out, 2835);
+  Put32(out, 0);
+  Put32(out, 0);
+  for (int y = kHeight - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(stride, 0);
+    for (int x = 0; x < kWidth; ++x) {
+      double b = kPictureBackground.b, g = kPictureBackground.g, r = kPictureBackground.r;
+      const int gx = x - kLeft, gy = y - kTop;
+      if (gx >= 0 && gx < kGlyph && gy >= 0 && gy < kGlyph) {
+        const std::uint8_t* p = &glyph[(static_cast<std::size_t>(gy) * kGlyph + gx) * 4];
+        const double a = p[3] / 255.0;
+        b = p[0] * a + b * (1 - a);
+        g = p[1] * a + g * (1 - a);
+        r = p[2] * a + r * (1 - a);
+      }
+      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(std::lround(b));
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(std::lround(g));
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(std::lround(r));
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+bool WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "make_icon: cannot write %s\n", path);
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon <out.ico>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_icon <out.ico> [<picture.bmp>]\n");
     return 2;
   }
   constexpr std::array<int, 5> kSizes{128, 48, 32, 24, 16};
@@ -202,12 +259,6 @@ int main(int argc, char** argv) {
   }
   for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
 
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "make_icon: cannot write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  if (!WriteFile(argv[1], file)) return 1;
+  return argc == 3 && !WriteFile(argv[2], EncodePicture()) ? 1 : 0;
 }

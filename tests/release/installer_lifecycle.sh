@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installer's life in a fresh prefix of its own, silent throughout, as a user or an
 # administrator's script runs it:
-# - an install puts the exe, the uninstaller, the Start-menu shortcut, the "Apps & features"
-#   entry and the quoted Run value where they belong, and the Run value starts a meter that draws;
+# - an install puts the exe, the uninstaller, the user guide as HTML with its pictures and the
+#   license, the Start-menu shortcut, the "Apps & features" entry (whose help and read-me are the
+#   installed guide) and the quoted Run value where they belong, and the Run value starts a meter
+#   that draws;
 # - a second install while that meter runs, moved with the pointer: the meter ends as after
 #   "Exit", so its new place is in the settings, the exe is replaced, and a meter runs again there;
 # - the uninstaller ends that meter, removes all that the install wrote and keeps the settings: the
@@ -36,7 +38,7 @@ app_data=$(user_folder APPDATA)
 install_dir="$local_app_data\\Programs\\Vantic"
 exe="$install_dir\\vantic.exe"
 shortcut="$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Vantic.lnk"
-unzip -q -o "$zip_file" vantic.exe -d "$work"
+unzip -q -o "$zip_file" -d "$work"
 
 # The current user's registry as text, for comparing the state before the install with the one
 # after the uninstall.
@@ -60,6 +62,11 @@ run_setup /S
 [ "$setup_status" = 0 ] || fail "silent install: exit $setup_status"
 cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "the installed exe is not the released one"
 [ -f "$(unix_path "$install_dir\\uninstall.exe")" ] || fail "no uninstaller"
+for doc in LICENSE.txt guide.html strip-dark.png menu.png strip-light.png; do
+  cmp -s "$work/$doc" "$(unix_path "$install_dir\\$doc")" || fail "the install folder's $doc is not the zip's"
+done
+[ "$(ls "$(unix_path "$install_dir")" | sort | tr '\n' ' ')" = "LICENSE.txt guide.html menu.png strip-dark.png strip-light.png uninstall.exe vantic.exe " ] ||
+  fail "the install folder holds: $(ls "$(unix_path "$install_dir")")"
 [ "$(sdriver shortcut "$shortcut")" = "$exe" ] || fail "Start-menu shortcut: $(sdriver shortcut "$shortcut")"
 expect_value() {
   local got
@@ -76,11 +83,12 @@ expect_value "$uninstall_key" QuietUninstallString "sz \"$install_dir\\uninstall
 expect_value "$uninstall_key" NoModify "dword 1"
 expect_value "$uninstall_key" NoRepair "dword 1"
 expect_value "$uninstall_key" ModifyPath "absent"
-# The size in KiB of the two files installed, rounded up.
-files_kib=$(du -k --apparent-size -c "$(unix_path "$exe")" "$(unix_path "$install_dir\\uninstall.exe")" |
-  tail -1 | cut -f1)
+expect_value "$uninstall_key" HelpLink "sz $install_dir\\guide.html"
+expect_value "$uninstall_key" Readme "sz $install_dir\\guide.html"
+# The size in KiB of the files installed, rounded up.
+files_kib=$(du -k --apparent-size -c "$(unix_path "$install_dir")"/* | tail -1 | cut -f1)
 estimated=$(reg_value "$uninstall_key" EstimatedSize)
-[ "${estimated#dword }" -ge $((files_kib - 1)) ] && [ "${estimated#dword }" -le $((files_kib + 2)) ] ||
+[ "${estimated#dword }" -ge $((files_kib - 7)) ] && [ "${estimated#dword }" -le $((files_kib + 2)) ] ||
   fail "EstimatedSize $estimated for $files_kib KiB of files"
 expect_value "$run_key" Vantic "sz \"$exe\""
 "$run" reg export HKLM 'C:\machine.reg' /y >/dev/null || fail "exporting HKLM"

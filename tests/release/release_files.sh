@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # What make dist wrote, read without running it: the four files and their checksums; the zip's
-# entries; the shipped exe stripped to at most half the size of the exe as built before releases
-# existed (1,094,456 bytes), linking to its debug symbols, which belong to it; the exe importing at
-# load time only libraries that the system keeps as known DLLs; the installer asking for no
-# elevation and taking the common controls from the system's side-by-side store.
+# entries, with the user guide as a page that links only to pictures beside it; what the installer
+# packs: the same guide and license, and a picture of the program's own on its first and last
+# pages; one spelling of "license" in the guide and on the installer's pages; the shipped exe
+# stripped to at most half the size of the exe as built before releases existed (1,094,456 bytes),
+# linking to its debug symbols, which belong to it, share its build id and hold its code and unwind
+# tables; the exe importing at load time only libraries that the system keeps as known DLLs; the
+# installer asking for no elevation and taking the common controls from the system's side-by-side
+# store.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$(dirname "$here")")
@@ -24,11 +28,40 @@ trap 'rm -rf "$work"' EXIT
 
 # The zip: these entries in this order, and nothing else.
 entries=$(unzip -Z1 "$dist/$name.zip")
-[ "$entries" = "$(printf '%s\n' vantic.exe LICENSE.txt guide.md strip-dark.png menu.png strip-light.png)" ] ||
+[ "$entries" = "$(printf '%s\n' vantic.exe LICENSE.txt guide.html strip-dark.png menu.png strip-light.png)" ] ||
   fail "the zip's entries: $entries"
 unzip -q "$dist/$name.zip" -d "$work"
-cmp -s "$work/guide.md" "$root/docs/guide.md" || fail "the zip's guide is not docs/guide.md"
-grep -q "MIT License" "$work/LICENSE.txt" || fail "no MIT licence in the zip"
+grep -q "MIT License" "$work/LICENSE.txt" || fail "no MIT License in the zip"
+
+# The guide: a whole page made from docs/guide.md, its tables as tables, every picture that it
+# shows beside it, and no link to a file that Windows would not open.
+guide=$work/guide.html
+head -c 15 "$guide" | grep -q '^<!DOCTYPE html>' || fail "the guide is not an HTML page"
+grep -q '<title>Vantic user guide</title>' "$guide" || fail "the guide has no title"
+[ "$(grep -c '<h2>' "$guide")" = "$(grep -c '^## ' "$root/docs/guide.md")" ] || fail "the guide's sections differ from docs/guide.md"
+[ "$(grep -c '<table>' "$guide")" = "$(grep -c '^|---' "$root/docs/guide.md")" ] || fail "the guide's tables are not tables"
+for picture in $(grep -o '<img src="[^"]*"' "$guide" | sed 's/<img src="//; s/"$//'); do
+  [ -f "$work/$picture" ] || fail "the guide shows $picture, which the zip lacks"
+done
+[ "$(grep -c '<img src=' "$guide")" = 3 ] || fail "the guide shows $(grep -c '<img src=' "$guide") pictures"
+! grep -q 'href="[^"]*\.md"' "$guide" || fail "the guide links to a .md file"
+for topic in 'SmartScreen' 'Smart App Control' 'Unblock' 'SHA256SUMS' 'lodctr /R' \
+  'ERROR adding read counter to DiskUsage object' 'ERROR adding write counter to DiskUsage object' \
+  'SubKeyCount' '.debug'; do
+  grep -qF "$topic" "$guide" || fail "the guide says nothing of $topic"
+done
+! grep -qi 'licence' "$guide" "$root/packaging/vantic.nsi" || fail "licence and license both spelt"
+
+# What the installer packs, unpacked as 7-Zip reads it.
+7z x -y -o"$work/setup" "$dist/vantic-$version-setup.exe" >/dev/null
+for file in LICENSE.txt guide.html strip-dark.png menu.png strip-light.png; do
+  cmp -s "$work/setup/$file" "$work/$file" || fail "the installer's $file is not the zip's"
+done
+picture=$work/setup/\$PLUGINSDIR/modern-wizard.bmp
+[ "$(identify -format '%w %h' "$picture")" = "164 314" ] || fail "the pages' picture is $(identify -format '%w %h' "$picture")"
+! cmp -s "$picture" /usr/share/nsis/Contrib/Graphics/Wizard/win.bmp || fail "the pages show the stock picture"
+# The program's own colours: the strip's dark background and the icon's green.
+[ "$(convert "$picture" -format '%[pixel:p{2,2}]' info:)" = "srgb(32,36,42)" ] || fail "the pages' picture is not the program's own"
 
 exe=$work/vantic.exe
 size=$(stat -c %s "$exe")
@@ -55,6 +88,18 @@ sections() { $objdump -h "$1" | awk '$2 ~ /^\.(text|data|rdata|pdata|xdata|bss|i
 [ "$(sections "$exe")" = "$(sections "$dist/$name.debug")" ] || fail "the debug file's sections differ"
 $objdump --dwarf=rawline "$dist/$name.debug" >"$work/lines" 2>/dev/null
 grep -q 'meter_dlg_win.cpp' "$work/lines" || fail "the debug file has no line table of the program's sources"
+# Both carry the same build id, the CodeView record of the debug directory that a crash dump names,
+# and the debug file holds the exe's code and unwind tables, which walk a dump's stack.
+build_id() { $objdump -p "$1" | sed -n 's/.*format RSDS signature \([0-9a-f]*\) age \([0-9]*\).*/\1 \2/p'; }
+exe_id=$(build_id "$exe")
+[ -n "$exe_id" ] || fail "the shipped exe carries no build id"
+[ "$(build_id "$dist/$name.debug")" = "$exe_id" ] || fail "the debug file's build id is not the exe's $exe_id"
+for section in .text .pdata .xdata; do
+  x86_64-w64-mingw32-objcopy -O binary --only-section="$section" "$exe" "$work/exe$section"
+  x86_64-w64-mingw32-objcopy -O binary --only-section="$section" "$dist/$name.debug" "$work/debug$section"
+  [ -s "$work/exe$section" ] && cmp -s "$work/exe$section" "$work/debug$section" ||
+    fail "the debug file's $section is not the exe's"
+done
 
 # Load-time imports: only the system's known DLLs, which the loader maps from the system folder
 # whatever the program's folder holds. The other libraries are imported late and loaded from the
@@ -74,4 +119,4 @@ manifest=$(grep -a -o '<assembly .*</assembly>' "$setup" | head -1)
 grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" || fail "the installer asks for elevation"
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" ||
   fail "the installer's manifest does not name the common controls 6"
-echo "dist: 4 files, exe $size bytes, known-DLL imports only: $(echo $imports)"
+echo "dist: 4 files, exe $size bytes, build id $exe_id, known-DLL imports only: $(echo $imports)"

@@ -20,6 +20,23 @@
 //   setup_driver shortcut <path>                    the target of a shell link
 //   setup_driver load <library>...                  loads each library by name with the standard
 //                                                   search; prints the path each came from
+//   setup_driver version <file>                     the version block's texts, "Name: text" a line
+//   setup_driver manifest <file>                    the program's manifest (resource 1)
+//   setup_driver images <path>                      "<pid> <parent pid>" of each process whose
+//                                                   image is the file <path>
+//   setup_driver elevation                          this process's token: "full", "limited" or
+//                                                   "default"
+//   setup_driver page <pid> <timeout-ms>            the installer window's visible controls, one
+//                                                   "<id> <class> <text>" a line
+//   setup_driver press <pid> <id> <timeout-ms>      presses button <id> of the installer window
+//   setup_driver box <pid> <timeout-ms>             the text of the message box that process
+//                                                   <pid> shows
+//   setup_driver answer <pid> <id> <timeout-ms>     answers that message box with button <id>
+//   setup_driver end <pid>                          ends a process that the test started
+//   setup_driver window-pid <caption> <timeout-ms>  the process of the visible top-level dialog
+//                                                   whose caption begins so (an uninstaller goes
+//                                                   on in a copy of itself)
+//   setup_driver sleep <ms>                         waits, as a program that holds its file does
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -252,6 +269,69 @@ int CancelSetup(DWORD pid, DWORD timeoutMs) {
   return 0;
 }
 
+// The text of each string of the version block, in the language and code page that it names.
+int PrintVersion(const std::wstring& file) {
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
+  std::wstring block(size / sizeof(wchar_t) + 1, L'\0');
+  if (size == 0 || !::GetFileVersionInfoW(file.c_str(), 0, size, block.data())) {
+    std::printf("FAILED: no version block\n");
+    return 1;
+  }
+  const wchar_t* names[] = {L"CompanyName",  L"FileDescription", L"FileVersion",
+                            L"InternalName", L"LegalCopyright",  L"OriginalFilename",
+                            L"ProductName",  L"ProductVersion"};
+  for (const wchar_t* name : names) {
+    void* text = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+    if (!::VerQueryValueW(block.data(), path.c_str(), &text, &length) || length == 0) continue;
+    PrintEscaped(std::wstring(name) + L": " + static_cast<const wchar_t*>(text) + L"\n");
+  }
+  return 0;
+}
+
+int PrintManifest(const std::wstring& file) {
+  HMODULE module = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HRSRC resource = module ? ::FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST) : nullptr;
+  HGLOBAL data = resource ? ::LoadResource(module, resource) : nullptr;
+  if (!data) {
+    std::printf("FAILED: no manifest\n");
+    return 1;
+  }
+  std::fwrite(::LockResource(data), 1, ::SizeofResource(module, resource), stdout);
+  std::printf("\n");
+  return 0;
+}
+
+int PrintImages(const std::wstring& path) {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+       more = ::Process32NextW(snapshot, &entry)) {
+    if (_wcsicmp(ImagePath(entry.th32ProcessID).c_str(), path.c_str()) == 0) {
+      std::printf("%lu %lu\n", entry.th32ProcessID, entry.th32ParentProcessID);
+    }
+  }
+  ::CloseHandle(snapshot);
+  return 0;
+}
+
+BOOL CALLBACK PrintControl(HWND hwnd, LPARAM) {
+  if (!::IsWindowVisible(hwnd)) return TRUE;
+  wchar_t className[64] = {};
+  ::GetClassNameW(hwnd, className, 64);
+  wchar_t text[1024] = {};
+  ::GetWindowTextW(hwnd, text, 1024);
+  std::wstring line = std::to_wstring(::GetDlgCtrlID(hwnd)) + L" " + className + L" " + text;
+  for (wchar_t& c : line) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  PrintEscaped(line + L"\n");
+  return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -319,6 +399,96 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("\n");
     }
     return failures == 0 ? 0 : 1;
+  }
+  if (command == L"version" && argc > 2) return PrintVersion(Unescape(argv[2]));
+  if (command == L"manifest" && argc > 2) return PrintManifest(Unescape(argv[2]));
+  if (command == L"images" && argc > 2) return PrintImages(Unescape(argv[2]));
+  if (command == L"elevation") {
+    HANDLE token = nullptr;
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    DWORD size = 0;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    ::GetTokenInformation(token, TokenElevationType, &type, sizeof(type), &size);
+    std::printf("%s\n", type == TokenElevationTypeFull      ? "full"
+                        : type == TokenElevationTypeLimited ? "limited"
+                                                            : "default");
+    return 0;
+  }
+  if ((command == L"page" || command == L"press") && argc > 3) {
+    const DWORD pid = std::wcstoul(argv[2], nullptr, 10);
+    const HWND main = WaitForDialog(pid, true, nullptr, std::wcstoul(argv[argc - 1], nullptr, 10));
+    if (!main) {
+      std::printf("FAILED: no installer window\n");
+      return 1;
+    }
+    if (command == L"page") {
+      ::EnumChildWindows(main, PrintControl, 0);
+      return 0;
+    }
+    const int id = std::wcstol(argv[3], nullptr, 10);
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(main, id)));
+    return 0;
+  }
+  if ((command == L"box" || command == L"answer") && argc > 3) {
+    const DWORD pid = std::wcstoul(argv[2], nullptr, 10);
+    const DWORD timeoutMs = std::wcstoul(argv[argc - 1], nullptr, 10);
+    // A message box: a dialog with a caption and a static text of identifier 0xFFFF.
+    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+      HWND box = nullptr;
+      for (HWND except = nullptr;;) {
+        box = WaitForDialog(pid, true, except, 0);
+        if (!box || ::GetDlgItem(box, 0xFFFF)) break;
+        except = box;
+      }
+      if (box && command == L"box") {
+        wchar_t text[1024] = {};
+        ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+        PrintEscaped(std::wstring(text) + L"\n");
+        return 0;
+      }
+      if (box) {
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(std::wcstol(argv[3], nullptr, 10), BN_CLICKED),
+                       0);
+        return 0;
+      }
+      ::Sleep(100);
+    }
+    std::printf("FAILED: no message box\n");
+    return 1;
+  }
+  if (command == L"end" && argc > 2) {
+    HANDLE process =
+        ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, std::wcstoul(argv[2], nullptr, 10));
+    if (!process || !::TerminateProcess(process, 1)) return 1;
+    ::WaitForSingleObject(process, 10000);
+    ::CloseHandle(process);
+    return 0;
+  }
+  if (command == L"window-pid" && argc > 3) {
+    const std::wstring caption = Unescape(argv[2]);
+    const DWORD timeoutMs = std::wcstoul(argv[3], nullptr, 10);
+    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+      // The caption as it begins: the installer's framework may add to it.
+      for (HWND window = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
+           window = ::FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(window, text, 256);
+        DWORD pid = 0;
+        if (::IsWindowVisible(window) && std::wcsncmp(text, caption.c_str(), caption.size()) == 0 &&
+            ::GetWindowThreadProcessId(window, &pid)) {
+          std::printf("%lu\n", pid);
+          return 0;
+        }
+      }
+      ::Sleep(100);
+    }
+    std::printf("FAILED: no window\n");
+    return 1;
+  }
+  if (command == L"sleep" && argc > 2) {
+    ::Sleep(std::wcstoul(argv[2], nullptr, 10));
+    return 0;
   }
   std::fprintf(stderr, "unknown command\n");
   return 2;

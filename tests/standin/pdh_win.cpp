@@ -151,6 +151,11 @@ PDH_STATUS WINAPI PdhCollectQueryData(PDH_HQUERY queryHandle) {
     position = entry ? timeline.Number() : 0;
     timeline.Served();
     status = query->collected->collect;
+    if (const uintptr_t fault = query->collected->fault) {
+      Log("pdh collect q%lu %s entry=%lu reads 0x%lx", Number(queryHandle), timelineName,
+          Number(position), static_cast<unsigned long>(fault));
+      status = *reinterpret_cast<volatile const PDH_STATUS*>(fault);  // the access violation
+    }
   }
   Log("pdh collect q%lu %s entry=%lu -> 0x%lx", Number(queryHandle), timelineName, Number(position),
       static_cast<unsigned long>(status));

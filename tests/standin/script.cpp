@@ -137,7 +137,8 @@ bool ParseLine(std::string_view line, Script& script, std::string& error) {
     const bool read = ReadOptions(rest, entry,
                                   {{"collect", &entry.collect},
                                    {disk ? "read" : "format", &entry.format[0]},
-                                   {"write", disk ? &entry.format[1] : nullptr}},
+                                   {"write", disk ? &entry.format[1] : nullptr},
+                                   {"fault", &entry.fault}},
                                   error);
     if (!read) return false;
     (disk ? script.disk : script.cpu).push_back(entry);

@@ -4,8 +4,9 @@
 //
 //   open <status>                    results of the query openings, in call order (default 0)
 //   add <cpu|read|write> <status>    result of adding that counter (default 0)
-//   cpu <value> [collect=<s>] [format=<s>] [x<n> | until=<gate>]
-//   disk <read> <write> [collect=<s>] [read=<s>] [write=<s>] [x<n> | until=<gate>]
+//   cpu <value> [collect=<s>] [format=<s>] [fault=<address>] [x<n> | until=<gate>]
+//   disk <read> <write> [collect=<s>] [read=<s>] [write=<s>] [fault=<address>]
+//        [x<n> | until=<gate>]
 //   table [status=<s>] [grow=<k>] [delay=<ms>] [x<n> | until=<gate>]
 //   row <index> <type> <oper> <admin> <in>[+<step>[/s]] <out>[+<step>[/s]] [<description>]
 //   clock <ms> | clock real          the meter's tick count is the stand-in's (see below)
@@ -43,6 +44,7 @@ struct CounterEntry {
   int64_t values[2] = {0, 0};   // cpu: values[0]; disk: read, write
   uint32_t collect = 0;         // status of the collection
   uint32_t format[2] = {0, 0};  // status of each formatted read
+  uint32_t fault = 0;           // an address the collection reads from; 0 for none
   uint32_t repeat = 1;
   std::string until;  // a gate that holds the entry
 };

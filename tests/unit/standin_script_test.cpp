@@ -21,7 +21,7 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
       "open 0x800007d0\n"
       "add write 0xc0000bc0   # the write counter\n"
       "cpu 25 format=0xc0000bc6 x3\n"
-      "disk 6000000000 -1 collect=0x800007d5 read=7 write=8 until=d1\r\n"
+      "disk 6000000000 -1 collect=0x800007d5 read=7 write=8 fault=0x10 until=d1\r\n"
       "\n"
       "clock 1125\n"
       "table status=0x1f grow=1 delay=700 x2\n"
@@ -41,6 +41,8 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(script->disk[0].collect, 0x800007d5u);
   EXPECT_EQ(script->disk[0].format[0], 7u);
   EXPECT_EQ(script->disk[0].format[1], 8u);
+  EXPECT_EQ(script->disk[0].fault, 0x10u);
+  EXPECT_EQ(script->cpu[0].fault, 0u);
   EXPECT_EQ(script->disk[0].until, "d1");
   ASSERT_EQ(script->tables.size(), 1u);
   EXPECT_EQ(script->tables[0].status, 0x1fu);

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Updates that never stall, in the test session's prefix, where every meter waits at its start-up
+# messages (Wine has no disk counters) and so has no notification icon:
+# - a silent update over such a meter ends with exit 0, the meter closed as a user would (its
+#   messages answered, then Exit) and a new one running, started through the desktop's shell by
+#   the installer's helper: the installer is not its parent;
+# - the same interactively: the last page offers no "Start Vantic now" and says that Vantic starts
+#   again; no meter runs while that page shows, so that none covers it; Finish starts it;
+# - a program of the folder's image that shows no window and does not end is named in Vantic's
+#   own words, with Retry and Cancel; Retry, once it has ended, looks again and the update
+#   completes; no stock file-error box shows at any point;
+# - the installer's helper, run on its own under Wine (whose tokens are all elevated), starts the
+#   meter through the desktop's shell;
+# - the uninstaller's first page says what goes and shows no space figure; its last page says
+#   that the settings were kept.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/lib.sh"
+. "$here/lib.sh"
+
+install_dir="$(user_folder USERPROFILE)\\Vantic update"
+exe="$install_dir\\vantic.exe"
+work=$(mktemp -d)
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}" $(sdriver images "$exe" | cut -d' ' -f1); do
+    sdriver end "$pid" >/dev/null 2>&1 || true
+  done
+  [ ! -e "$(unix_path "$install_dir")" ] ||
+    run_uninstaller "\"$install_dir\\uninstall.exe\" /S /PURGE" >/dev/null 2>&1 || true
+  rm -rf "$work" "$(unix_path "$install_dir")"
+  clear_settings
+}
+trap cleanup EXIT
+clear_settings
+
+# The processes of the installed exe, "<pid> <parent pid>" a line.
+meters_of_folder() { sdriver images "$exe"; }
+
+# Starts the installed meter as a user does and waits until it shows its first start-up message.
+start_waiting_meter() {
+  local pid
+  pid=$(sdriver_starting start "\"$exe\"") || fail "starting the meter: $pid"
+  pid=${pid#pid }
+  started+=("$pid")
+  sdriver wait-window "$pid" 30000 >/dev/null || fail "the meter shows no start-up message"
+  [ "$(meters_of_folder | cut -d' ' -f1)" = "$pid" ] || fail "processes of the folder: $(meters_of_folder)"
+  [ -z "$(sdriver meters)" ] || fail "the waiting meter has a notification icon: $(sdriver meters)"
+  echo "$pid"
+}
+
+# Waits until exactly one process of the installed exe runs, other than $1; prints "<pid> <parent>".
+wait_new_meter() {
+  local i list
+  for i in $(seq 1 100); do
+    list=$(meters_of_folder)
+    if [ -n "$list" ] && [ "$(wc -l <<<"$list")" = 1 ] && [ "${list%% *}" != "$1" ]; then
+      echo "$list"
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "no new meter of the folder (was $1): $list"
+}
+
+run_setup /S /NOSTARTUP "/D=$install_dir"
+[ "$setup_status" = 0 ] || fail "first install: exit $setup_status"
+
+# --- Silent, over a meter at its start-up messages --------------------------------------------
+waiting=$(start_waiting_meter)
+run_setup /S /NOSTARTUP "/D=$install_dir"
+[ "$setup_status" = 0 ] || fail "silent update over a waiting meter: exit $setup_status"
+read -r meter parent < <(wait_new_meter "$waiting")
+started+=("$meter")
+unzip -q -o "$zip_file" vantic.exe -d "$work"
+cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "the update did not replace the exe"
+
+# --- Interactive, over the meter that the silent update started -------------------------------
+sdriver wait-window "$meter" 30000 >/dev/null || fail "the restarted meter shows no start-up message"
+setup=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\" /NOSTARTUP /D=$install_dir") ||
+  fail "starting the setup: $setup"
+setup=${setup#pid }
+started+=("$setup")
+# License, components, folder: Next, Next, Install; then the files and the last page.
+for page in license components folder; do
+  sdriver page "$setup" 30000 >"$work/$page.txt" || fail "no $page page"
+  sdriver press "$setup" 1 30000 || fail "pressing Next on the $page page"
+  sleep 1
+done
+finish=
+for i in $(seq 1 120); do
+  sdriver page "$setup" 30000 >"$work/finish.txt"
+  if grep -q 'Finish' "$work/finish.txt" && grep -q 'starts again' "$work/finish.txt"; then
+    finish=1
+    break
+  fi
+  [ -z "$(sdriver box "$setup" 0 2>/dev/null | grep -v FAILED)" ] || fail "a message box: $(sdriver box "$setup" 0)"
+  sleep 0.5
+done
+[ -n "$finish" ] || fail "the last page after an update: $(cat "$work/finish.txt")"
+! grep -q 'Start Vantic now' "$work/finish.txt" || fail "the last page offers to start Vantic: $(cat "$work/finish.txt")"
+[ -z "$(meters_of_folder)" ] || fail "a meter runs while the last page shows: $(meters_of_folder)"
+sdriver press "$setup" 1 30000 || fail "pressing Finish"
+read -r meter2 parent2 < <(wait_new_meter "$meter")
+started+=("$meter2")
+[ "$parent2" != "$setup" ] || fail "the installer itself started the meter, not its helper"
+
+# --- A program of the folder's image that does not close --------------------------------------
+for pid in $(meters_of_folder | cut -d' ' -f1); do sdriver end "$pid" >/dev/null; done
+cp "$VANTIC_SETUP_DRIVER" "$(unix_path "$exe")"
+holder=$(sdriver_starting start "\"$exe\" sleep 300000") || fail "starting the holder: $holder"
+holder=${holder#pid }
+started+=("$holder")
+setup=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\" /NOSTARTUP /D=$install_dir") ||
+  fail "starting the setup: $setup"
+setup=${setup#pid }
+started+=("$setup")
+for page in license components folder; do
+  sdriver press "$setup" 1 30000 >/dev/null || fail "pressing Next on the $page page"
+  sleep 1
+done
+box=$(sdriver box "$setup" 90000) || fail "no message about the holder: $box"
+[ "$box" = "Vantic (process $holder) runs from $install_dir and did not close, so its files cannot be replaced. Close it from its icon's menu (Exit), or end it in Task Manager, then choose Retry." ] ||
+  fail "the message about the holder: $box"
+sdriver end "$holder" >/dev/null || fail "ending the holder"
+sdriver answer "$setup" 4 10000 >/dev/null || fail "choosing Retry"  # IDRETRY
+for i in $(seq 1 120); do
+  sdriver page "$setup" 30000 >"$work/finish.txt"
+  grep -q 'Start Vantic now' "$work/finish.txt" && break
+  sleep 0.5
+done
+grep -q 'Start Vantic now' "$work/finish.txt" || fail "no last page after Retry: $(cat "$work/finish.txt")"
+cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "after Retry the exe was not replaced"
+sdriver press "$setup" 1 30000 || fail "pressing Finish"
+read -r meter4 _ < <(wait_new_meter "$holder")
+started+=("$meter4")
+sdriver end "$meter4" >/dev/null
+
+# --- The helper on its own ----------------------------------------------------------------------
+[ "$(sdriver elevation)" = full ] || echo "note: this Wine gives programs a $(sdriver elevation) token"
+7z x -y -o"$work/setup" "$setup_file" '$PLUGINSDIR/start_as_user.exe' >/dev/null
+helper="$install_dir\\start_as_user.exe"
+cp "$work/setup/\$PLUGINSDIR/start_as_user.exe" "$(unix_path "$helper")"
+[ "$(sdriver run 30000 "\"$helper\" \"$exe\"")" = "exit 0" ] || fail "the helper did not start the meter"
+read -r meter3 parent3 < <(wait_new_meter "")
+started+=("$meter3")
+rm -f "$(unix_path "$helper")"
+sdriver end "$meter3" >/dev/null
+
+# --- The uninstaller's pages ----------------------------------------------------------------------
+sdriver_starting start "\"$install_dir\\uninstall.exe\"" >/dev/null || fail "starting the uninstaller"
+uninstaller=$(sdriver window-pid "Vantic Uninstall" 30000) || fail "no uninstaller window"
+sdriver page "$uninstaller" 30000 >"$work/first.txt"
+grep -qF "Vantic is removed from $install_dir: the program, its user guide and license" "$work/first.txt" ||
+  fail "the uninstaller's first page: $(cat "$work/first.txt")"
+! grep -q 'Space required' "$work/first.txt" || fail "the uninstaller's first page shows the space: $(cat "$work/first.txt")"
+sdriver press "$uninstaller" 1 30000 || fail "pressing Uninstall"
+for i in $(seq 1 120); do
+  sdriver page "$uninstaller" 30000 >"$work/last.txt" || break
+  grep -q 'Your settings were kept' "$work/last.txt" && break
+  sleep 0.5
+done
+grep -q 'Vantic has been removed' "$work/last.txt" && grep -q 'Your settings were kept' "$work/last.txt" ||
+  fail "the uninstaller's last page: $(cat "$work/last.txt")"
+sdriver press "$uninstaller" 1 30000 || fail "pressing Finish"
+WINEPREFIX=$prefix timeout 60 "$wineserver" -w || true
+[ ! -e "$(unix_path "$install_dir")" ] || fail "the folder is still there: $(ls "$(unix_path "$install_dir")")"
+echo "updates over a waiting meter, silent and interactive; a holder named and retried; the helper starts the meter; the uninstaller's pages"
