@@ -61,10 +61,11 @@ sleep 0.5
 [ "$(driver hash 0 0 "$W" "$H")" != "$locked_look" ] || fail "the strip was not drawn when unlocked"
 
 # Every pass so far has its sample: the download curve stands at its level from the newest
-# sample back to the first pass's (5 pixels a pass), and at the baseline left of it.
+# sample back to the first pass's (5 pixels a pass; checked from the second, right of where the
+# curve rises from the baseline), and at the baseline left of it.
 n=$(($(reads) - 1))
 first=$((W - 12 - 5 * (n - 1)))
-expect_tops down "$down" 3 "$N" 0 "after the lock" $(seq $((first + 6)) 5 $((W - 12)))
+expect_tops down "$down" 3 "$N" 0 "after the lock" $(seq $((first + 11)) 5 $((W - 12)))
 expect_tops down "$N" 3 "$N" 0 "left of the first pass" $(seq 5 5 $((first - 8)))
 
 driver close >/dev/null
