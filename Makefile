@@ -76,6 +76,7 @@ bench: deps win
 	$(BENCH)/bench_curves 600 1280 512 cold
 	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe idle && \
+	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe locked && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe busy"
 
 # A release in dist/: the portable zip, the installer, the debug symbols and SHA256SUMS, made the same

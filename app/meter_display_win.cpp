@@ -18,6 +18,8 @@ BOOL CMeterDlg::OnEraseBkgnd(HDC) {
 }
 
 void CMeterDlg::UpdateDisplay(bool immediate) {
+  // No one can see it: the frame waits until someone can (the scales follow then).
+  if (!Seen()) return;
   UpdateScales(*this, immediate);
   SyncTransitionTimer();
   RenderStrip();
@@ -36,6 +38,16 @@ void CMeterDlg::ShowStrip(HDC dc) {
   if (!m_backBitmap) return;
   m_renderer.CopyToWindow(dc, ComputeStripLayout(*this), m_backBitmap.get(),
                           PaletteFor(m_settings.m_light).background);
+}
+
+bool CMeterDlg::PaceFrames(bool perPass) {
+  if (!m_hWnd) return false;
+  // The same identifier again changes the running timer's period.
+  const UINT period = perPass ? kFrameMs * kSamplePassTicks : kFrameMs;
+  const UINT_PTR timer = ::SetTimer(m_hWnd, kFrameTimerId, period, nullptr);
+  if (timer == 0) return false;
+  m_frameTimer = timer;
+  return true;
 }
 
 void CMeterDlg::RunTransitionTimer(bool run) {

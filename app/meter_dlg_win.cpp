@@ -39,6 +39,11 @@ const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
     OnCommand<ID_CLICK_THROUGH, &CMeterDlg::OnClickThrough>(),
     OnRegistered<&CMeterDlg::s_taskbarCreated, &CMeterDlg::OnTaskbarCreated>(),
     OnMessage<kTrayCallback, &CMeterDlg::OnTrayNotification>(),
+    OnMessage<WM_WTSSESSION_CHANGE, &CMeterDlg::OnSessionChange>(),
+    OnMessage<WM_POWERBROADCAST, &CMeterDlg::OnPowerBroadcast>(),
+    OnMessage<WM_TIMECHANGE, &CMeterDlg::OnTimeChange>(),
+    OnMessage<WM_SETTINGCHANGE, &CMeterDlg::OnSettingChange>(),
+    OnMessage<WM_DESTROY, &CMeterDlg::OnDestroy>(),
 };
 
 CMeterDlg::CMeterDlg(CWnd* parent) : CMeterDlg(SystemCounterHost(), parent) {}
@@ -74,6 +79,11 @@ BOOL CMeterDlg::OnInitDialog() {
 
   LoadSettings();
 
+  // Run elevated, the window would not hear the shell otherwise: exactly its restart broadcast
+  // and the icon's callback come through from the user's level.
+  m_messageFilter->AllowFromLowerLevel(m_hWnd, s_taskbarCreated);
+  m_messageFilter->AllowFromLowerLevel(m_hWnd, kTrayCallback);
+  m_tray.SetMessageFilter(*m_messageFilter);
   m_tray.CreateTray(m_hWnd, kTrayCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
   // Without a notification area there is nothing to show the image in.
   if (m_tray.IsTrayAvailable()) {
@@ -94,7 +104,7 @@ BOOL CMeterDlg::OnInitDialog() {
     m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
   }
 
-  SampleNetworkTotals(m_lastNetIn, m_lastNetOut);
+  TakeFirstNetworkTotals();
   SampleMemory();
 
   // The transition timer runs only while a transition runs (RunTransitionTimer).
@@ -102,6 +112,7 @@ BOOL CMeterDlg::OnInitDialog() {
   m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
 
   CheckPendingReboot();
+  WatchPresence();
   return TRUE;
 }
 
@@ -140,21 +151,27 @@ int32_t CMeterDlg::SampleMemory() {
   return m_memPercent;
 }
 
-void CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
+bool CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
   // When the table cannot be read, the totals stay where they are: that pass shows no traffic
   // instead of a swing down to zero and back, and the next reading is matched against the last
   // one that was read.
-  if (m_netTable.Read(m_netReading)) m_netTraffic.Advance(m_netReading);
+  const bool read = m_netTable.Read(m_netReading);
+  if (read) m_netTraffic.Advance(m_netReading);
   received = m_netTraffic.Totals().received;
   sent = m_netTraffic.Totals().sent;
+  return read;
+}
+
+uint64_t CMeterDlg::ReadTickCount() {
+  return ::GetTickCount64();
 }
 
 int32_t CMeterDlg::ReadCpuUsage() {
   return m_cpuUsage.GetUsage();
 }
 
-RatePair CMeterDlg::ReadDiskUsage() {
-  RatePair disk;
+DiskRatePair CMeterDlg::ReadDiskUsage() {
+  DiskRatePair disk;
   m_diskUsage.GetUsage(disk.first, disk.second);
   return disk;
 }

@@ -10,6 +10,7 @@
 #include "model/meter_core.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
+#include "framework/message_filter.h"
 #include "framework/message_map.h"
 #include "probes/counters_win.h"
 #include "probes/interface_traffic.h"
@@ -41,6 +42,12 @@ class CMeterDlg : public CDialog, public MeterCore {
   BOOL OnEraseBkgnd(HDC dc);
   LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
   LRESULT OnTrayNotification(WPARAM wParam, LPARAM lParam);
+  // Who can see the strip, and the local time zone of the hover time.
+  LRESULT OnSessionChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimeChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
 
   // Pointer handling, settings commands and the owner-drawn menu.
   void OnLButtonDown(UINT flags, POINT point);
@@ -81,13 +88,17 @@ class CMeterDlg : public CDialog, public MeterCore {
 
   // The settings are read from and saved to this store; tests pass one that watches the key.
   void UseValueStore(ValueStore& store) { m_valueStore = &store; }
+  // The shell's messages are let through this filter; tests pass one that records them.
+  void UseMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
 
   int32_t SampleMemory() override;
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
+  uint64_t ReadTickCount() override;
   int32_t ReadCpuUsage() override;
-  RatePair ReadDiskUsage() override;
+  DiskRatePair ReadDiskUsage() override;
   int64_t ReadCalendarTime() override;
   void RunTransitionTimer(bool run) override;
+  bool PaceFrames(bool perPass) override;
 
  public:
   // OS-owned members of the state record; the rest lives in MeterCore.
@@ -111,6 +122,13 @@ class CMeterDlg : public CDialog, public MeterCore {
   StripRenderer m_renderer;
   RegistryValueStore m_registryStore;
   ValueStore* m_valueStore = &m_registryStore;
+  MessageFilter* m_messageFilter = &SystemMessageFilter();
+  // Registrations for the session and console-display notifications; undone when the window goes.
+  bool m_sessionNotifications = false;
+  HPOWERNOTIFY m_displayNotifications = nullptr;
+
+  // Asks for the notifications that say whether anyone can see the strip.
+  void WatchPresence();
 
  public:
   // Declared last so that it is destroyed first: the icon goes before the rest.

@@ -5,8 +5,11 @@
 # shown apart), with the meter's resident memory. On idle data the meter reads what Wine gives
 # (a flat processor load, no disk counters, the machine's own traffic); on busy data it reads
 # stand-ins for the counter library and the interface table that follow bench/busy_timeline.sh:
-# every curve moves and both scales keep changing.
-#   bench/bench_running.sh vantic.exe driver.exe [idle|busy] [seconds] [warm-up seconds]
+# every curve moves and both scales keep changing. On locked data the meter reads what Wine gives,
+# as on idle data, but its session is locked (the system's message, as Wine sends none): it draws
+# nothing and samples once a second; its cost is set beside that of the last idle run, with the
+# goal of at most a quarter of it.
+#   bench/bench_running.sh vantic.exe driver.exe [idle|busy|locked] [seconds] [warm-up seconds]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
@@ -19,13 +22,15 @@ run="$root/tools/wine-run.sh"
 . "$root/tools/own_procs.sh"
 prefix=${VANTIC_WINEPREFIX:-$root/build/wine/prefix}
 goal=1.8
+results=$root/build/bench
+mkdir -p "$results"
 
 fail() {
   echo "running: $*" >&2
   exit 1
 }
 case $data in
-  idle)
+  idle | locked)
     "$run" "$exe" &
     app=$!
     trap '"$run" "$driver" close >/dev/null 2>&1 || true; sleep 3; kill "$app" 2>/dev/null || true' EXIT
@@ -44,9 +49,12 @@ case $data in
           standin_remove' EXIT
     "$run" "$driver" find-strip 30000 >/dev/null || fail "the strip did not come up"
     ;;
-  *) fail "data is idle or busy, not $data" ;;
+  *) fail "data is idle, busy or locked, not $data" ;;
 esac
 "$run" "$driver" resize 400 150 >/dev/null || fail "the strip did not take 400 x 150"
+if [ "$data" = locked ]; then
+  "$run" "$driver" session 7 >/dev/null || fail "locking the session"  # WTS_SESSION_LOCK
+fi
 sleep "$warmup"
 
 # The meter that this script started: the runner's child, not any other meter on the machine.
@@ -86,4 +94,9 @@ awk -v meter="$pid" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$rss" -v 
     printf "running, %s data:   process %.2f %%, wineserver %.2f %%, device host %.2f %%\n", data, ticks["process"] * share, ticks["wineserver"] * share, ticks["device host"] * share
     printf "running, %s data:   rest of the prefix %.2f %% (%s )\n", data, ticks["other"] * share, others
     printf "running, %s data: resident memory of the process %.1f MiB\n", data, rss / 1024
-  }' <(echo "$before") <(echo "$after")
+    printf "%.4f\n", total > (results "/running-" data)
+  }' results="$results" <(echo "$before") <(echo "$after")
+if [ "$data" = locked ] && [ -f "$results/running-idle" ]; then
+  awk -v locked="$(cat "$results/running-locked")" -v seen="$(cat "$results/running-idle")" 'BEGIN {
+    printf "running, locked: %.2f %% of one core against %.2f %% seen (idle data): %.2f of it (goal at most 0.25)\n", locked, seen, seen > 0 ? locked / seen : 0 }'
+fi

@@ -14,3 +14,7 @@ foreach(script ${VANTIC_E2E_SCRIPTS})
     ENVIRONMENT "VANTIC_EXE=$<TARGET_FILE:vantic>;VANTIC_DRIVER=$<TARGET_FILE:e2e_driver>")
 endforeach()
 include(cmake/standins.cmake)
+
+# A notification area that refuses the icon for a while, for the tests of a busy shell.
+add_executable(e2e_shell ${PROJECT_SOURCE_DIR}/tests/e2e/shell_standin.cpp)
+target_compile_options(e2e_shell PRIVATE ${VANTIC_WARNINGS})

@@ -1,10 +1,21 @@
 #include "model/meter_core.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 int32_t WrappedDifference(uint32_t now, uint32_t previous) {
   // Unsigned subtraction wraps modulo 2^32; the conversion keeps the low 32 bits.
   return static_cast<int32_t>(now - previous);
+}
+
+int32_t BytesPerSecond(int32_t bytes, uint64_t elapsedMs) {
+  if (elapsedMs == 0) return bytes;
+  const double rate =
+      std::round(static_cast<double>(bytes) * 1000.0 / static_cast<double>(elapsedMs));
+  return static_cast<int32_t>(std::clamp(rate,
+                                         static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
 void MeterCore::ResetState() {
@@ -31,7 +42,8 @@ void MeterCore::ResetState() {
   m_frameTick = 0;
 }
 
-void MeterCore::PushSamples(RatePair net, int32_t cpu, int32_t mem, RatePair disk, int64_t time) {
+void MeterCore::PushSamples(RatePair net, int32_t cpu, int32_t mem, DiskRatePair disk,
+                            int64_t time) {
   m_curDown = net.first;
   m_curUp = net.second;
   m_curCpu = cpu;
@@ -50,28 +62,74 @@ void MeterCore::PushSamples(RatePair net, int32_t cpu, int32_t mem, RatePair dis
 
 void MeterCore::SamplingPass() {
   const int32_t mem = SampleMemory();
-  uint32_t received = 0;
-  uint32_t sent = 0;
-  SampleNetworkTotals(received, sent);
-  const RatePair net{WrappedDifference(received, m_lastNetIn),
-                     WrappedDifference(sent, m_lastNetOut)};
+  uint32_t received = m_lastNetIn;
+  uint32_t sent = m_lastNetOut;
+  // The frame timer's ticks come late and unevenly (the system rounds them up to its own tick and
+  // delivers them only when nothing else waits), so the bytes of a pass are divided by the time
+  // that really passed between the two reads. A pass whose read failed shows nothing, and the next
+  // good one the bytes since the last good read over the time since then.
+  const bool fresh = SampleNetworkTotals(received, sent);
+  RatePair net;
+  uint64_t now = m_lastNetTick;
+  if (fresh) {
+    now = ReadTickCount();
+    const uint64_t elapsed = now - m_lastNetTick;
+    net = {BytesPerSecond(WrappedDifference(received, m_lastNetIn), elapsed),
+           BytesPerSecond(WrappedDifference(sent, m_lastNetOut), elapsed)};
+  }
   const int32_t cpu = ReadCpuUsage();
-  const RatePair disk = ReadDiskUsage();
+  const DiskRatePair disk = ReadDiskUsage();
   const int64_t time = ReadCalendarTime();
   PushSamples(net, cpu, mem, disk, time);
-  m_lastNetIn = received;
-  m_lastNetOut = sent;
+  if (fresh) {
+    m_lastNetIn = received;
+    m_lastNetOut = sent;
+    m_lastNetTick = now;
+  }
+}
+
+void MeterCore::TakeFirstNetworkTotals() {
+  SampleNetworkTotals(m_lastNetIn, m_lastNetOut);
+  m_lastNetTick = ReadTickCount();
 }
 
 void MeterCore::FrameTick() {
-  if (++m_frameTick >= kSamplePassTicks) {
+  if (++m_frameTick >= m_passTicks) {
     m_frameTick = 0;
     SamplingPass();
   }
-  UpdateDisplay(false);
+  if (Seen()) UpdateDisplay(false);
+}
+
+void MeterCore::SessionChanged(uint32_t change) {
+  const bool wasSeen = Seen();
+  m_presence.SessionChanged(change);
+  FollowPresence(wasSeen);
+}
+
+void MeterCore::ConsoleDisplayChanged(uint32_t state, bool remoteSession) {
+  const bool wasSeen = Seen();
+  m_presence.ConsoleDisplayChanged(state, remoteSession);
+  FollowPresence(wasSeen);
+}
+
+void MeterCore::FollowPresence(bool wasSeen) {
+  const bool seen = Seen();
+  if (seen == wasSeen) return;
+  // Unseen, the timer wakes once a pass instead of twelve times; the pass keeps its cadence.
+  if (PaceFrames(!seen)) {
+    m_passTicks = seen ? kSamplePassTicks : 1;
+    m_frameTick = 0;
+  }
+  SyncTransitionTimer();
+  if (seen) UpdateDisplay(false);
 }
 
 void MeterCore::TransitionTick() {
+  if (!Seen()) {
+    SyncTransitionTimer();  // a tick that was already on its way
+    return;
+  }
   const bool netRan = NetTransition().Step();
   const bool diskRan = DiskTransition().Step();
   if (netRan || diskRan) UpdateDisplay(false);

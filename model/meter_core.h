@@ -10,16 +10,22 @@
 #include "model/easing.h"
 #include "model/pixel_types.h"
 #include "model/setting_flags.h"
+#include "model/viewer_presence.h"
 
 constexpr int kHistoryLength = 256;
 constexpr int kSamplePassTicks = 12;  // frame ticks per sampling pass
 constexpr int32_t kMaxClientHeight = 512;
 
-// One sample of a two-curve band: (download, upload) or (read, write).
-struct RatePair {
-  int32_t first = 0;
-  int32_t second = 0;
+// One sample of a two-curve band.
+template <class T>
+struct SamplePair {
+  T first = 0;
+  T second = 0;
 };
+// Download and upload, bytes per second.
+using RatePair = SamplePair<int32_t>;
+// Disk read and write, bytes per second: in 64 bits, since fast disks move more than 2 GiB/s.
+using DiskRatePair = SamplePair<int64_t>;
 
 // Pointer zones of the strip.
 enum HitZone : int32_t {
@@ -37,6 +43,11 @@ enum HitZone : int32_t {
 // Byte difference between two wrapping 32-bit totals, as a signed per-pass figure.
 int32_t WrappedDifference(uint32_t now, uint32_t previous);
 
+// Bytes that passed in elapsedMs milliseconds as bytes per second, rounded to the nearest whole
+// byte (halves away from zero) and held to 32 bits. A clock that did not move (it cannot, a pass
+// apart) leaves the bytes as they are.
+int32_t BytesPerSecond(int32_t bytes, uint64_t elapsedMs);
+
 class MeterCore {
  public:
   MeterCore() = default;
@@ -48,16 +59,25 @@ class MeterCore {
   void ResetState();
 
   // Appends one sample set: every history moves one place towards index 0.
-  void PushSamples(RatePair net, int32_t cpu, int32_t mem, RatePair disk, int64_t time);
+  void PushSamples(RatePair net, int32_t cpu, int32_t mem, DiskRatePair disk, int64_t time);
 
   // Work of one frame-timer tick: a sampling pass on every 12th tick, then a display update.
   void FrameTick();
   // Work of one transition-timer tick: steps both transitions, redraws if either ran, and stops
   // the timer once neither runs.
   void TransitionTick();
-  // Starts or stops the transition timer to match whether a transition runs. Called after
-  // every rescaling, where transitions start or are dropped.
-  void SyncTransitionTimer() { RunTransitionTimer(m_netAnimStep != 0 || m_diskAnimStep != 0); }
+  // Starts or stops the transition timer to match whether a transition runs and is seen. Called
+  // after every rescaling, where transitions start or are dropped.
+  void SyncTransitionTimer() {
+    RunTransitionTimer(Seen() && (m_netAnimStep != 0 || m_diskAnimStep != 0));
+  }
+
+  // The session and the console's display, as the system reports their changes. While no one can
+  // see the strip no frame is drawn and the frame timer ticks once a sampling pass; the first
+  // frame is drawn as soon as someone can see it again.
+  void SessionChanged(uint32_t change);
+  void ConsoleDisplayChanged(uint32_t state, bool remoteSession);
+  bool Seen() const { return m_presence.Seen(); }
 
   ScaleTransition NetTransition() {
     return {m_netAnimStep, m_netAnimFrom, m_netAnimTo, m_netScale};
@@ -66,40 +86,54 @@ class MeterCore {
     return {m_diskAnimStep, m_diskAnimFrom, m_diskAnimTo, m_diskScale};
   }
 
+  // The network totals that the first sampling pass measures from, and when they were read.
+  void TakeFirstNetworkTotals();
+
   // Stores the client size, holding the height to what the off-screen frame can show.
   void SetClientSize(int32_t width, int32_t height);
 
  protected:
   // Readings of one sampling pass, taken in this order.
   virtual int32_t SampleMemory() = 0;
-  virtual void SampleNetworkTotals(uint32_t& received, uint32_t& sent) = 0;
+  // The received and sent byte totals; false when they could not be read now, and are those of
+  // the last read.
+  virtual bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) = 0;
+  // Milliseconds since the system started, in 64 bits: the time between two network reads.
+  virtual uint64_t ReadTickCount() = 0;
   virtual int32_t ReadCpuUsage() = 0;
-  virtual RatePair ReadDiskUsage() = 0;
+  virtual DiskRatePair ReadDiskUsage() = 0;
   virtual int64_t ReadCalendarTime() = 0;
   // Rescale, render and show.
   virtual void UpdateDisplay(bool immediate) = 0;
   // The transition timer ticks only while it has a transition to step: a timer with nothing to
   // do still costs a round trip through the system on every tick.
   virtual void RunTransitionTimer(bool) {}
+  // Sets the frame timer to tick once a sampling pass (perPass) or once a frame; false when it
+  // could not be changed and ticks as before.
+  virtual bool PaceFrames(bool) { return true; }
 
  private:
   void SamplingPass();
+  // Follows a change of the presence that was `wasSeen` before it.
+  void FollowPresence(bool wasSeen);
 
  public:
   // The state record, in declared order (the window adds its OS-owned members).
   uint32_t m_lastNetIn = 0;
   uint32_t m_lastNetOut = 0;
+  // When m_lastNetIn and m_lastNetOut were read (tick count, ms).
+  uint64_t m_lastNetTick = 0;
   std::array<RatePair, kHistoryLength> m_netHistory{};
   std::array<int32_t, kHistoryLength> m_cpuHistory{};
   std::array<int32_t, kHistoryLength> m_memHistory{};
-  std::array<RatePair, kHistoryLength> m_diskHistory{};
+  std::array<DiskRatePair, kHistoryLength> m_diskHistory{};
   std::array<int64_t, kHistoryLength> m_timeHistory{};
   int32_t m_netScaleMax = 0;
-  int32_t m_diskScaleMax = 0;
+  int64_t m_diskScaleMax = 0;
   int32_t m_curDown = 0;
   int32_t m_curUp = 0;
-  int32_t m_curRead = 0;
-  int32_t m_curWrite = 0;
+  int64_t m_curRead = 0;
+  int64_t m_curWrite = 0;
   int32_t m_curCpu = 0;
   bool m_dragging = false;
   PixelPoint m_dragAnchor{};
@@ -129,4 +163,7 @@ class MeterCore {
   double m_memShare = 0.25;
   double m_netShare = 0.25;
   double m_diskShare = 0.25;
+  ViewerPresence m_presence;
+  // Frame ticks per sampling pass: kSamplePassTicks, or 1 while the timer ticks once a pass.
+  int32_t m_passTicks = kSamplePassTicks;
 };

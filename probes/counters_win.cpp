@@ -30,6 +30,13 @@ int32_t ReadLong(PDH_HCOUNTER counter) {
   return static_cast<int32_t>(value.longValue);
 }
 
+// The same as PDH_FMT_LARGE, a 64-bit value.
+int64_t ReadLarge(PDH_HCOUNTER counter) {
+  PDH_FMT_COUNTERVALUE value{};
+  ::PdhGetFormattedCounterValue(counter, PDH_FMT_LARGE, nullptr, &value);
+  return value.largeValue;
+}
+
 }  // namespace
 
 CounterHost& SystemCounterHost() {
@@ -95,11 +102,11 @@ DiskUsage::~DiskUsage() {
   if (m_query) ::PdhCloseQuery(m_query);
 }
 
-void DiskUsage::GetUsage(int32_t& read, int32_t& write) {
+void DiskUsage::GetUsage(int64_t& read, int64_t& write) {
   if (BeginCollection(m_lastRun, m_minInterval, m_host.TickCount())) {
     ::PdhCollectQueryData(m_query);  // one collection for both counters
-    m_lastRead = ReadLong(m_readCounter);
-    m_lastWrite = ReadLong(m_writeCounter);
+    m_lastRead = ReadLarge(m_readCounter);
+    m_lastWrite = ReadLarge(m_writeCounter);
   }
   read = m_lastRead;
   write = m_lastWrite;

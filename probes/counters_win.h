@@ -54,8 +54,9 @@ class DiskUsage {
   DiskUsage& operator=(const DiskUsage&) = delete;
 
   // Read and write bytes per second, both from one collection; fresh when more than
-  // minInterval ms passed since the last collection, else the last ones.
-  void GetUsage(int32_t& read, int32_t& write);
+  // minInterval ms passed since the last collection, else the last ones. In 64 bits: fast disks
+  // move more than 2 GiB/s.
+  void GetUsage(int64_t& read, int64_t& write);
 
  private:
   PDH_HQUERY m_query = nullptr;
@@ -63,7 +64,7 @@ class DiskUsage {
   PDH_HCOUNTER m_writeCounter = nullptr;
   uint32_t m_minInterval;
   std::atomic<uint32_t> m_lastRun;
-  int32_t m_lastRead = 0;
-  int32_t m_lastWrite = 0;
+  int64_t m_lastRead = 0;
+  int64_t m_lastWrite = 0;
   CounterHost& m_host;
 };

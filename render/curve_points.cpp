@@ -28,7 +28,7 @@ float SampleX(int32_t frameTick, int32_t i) {
   return static_cast<float>(5 * i) - shift;
 }
 
-float RateY(int32_t baseline, int32_t value, double scale) {
+float RateY(int32_t baseline, int64_t value, double scale) {
   // Done in 64 bits: a saturated height below a baseline still subtracts without overflow.
   const int64_t height = SaturatingTrunc(static_cast<double>(value) * scale);
   return static_cast<float>(static_cast<int64_t>(baseline) - height);
@@ -53,7 +53,7 @@ void BuildCurvePoints(const MeterCore& meter, const StripLayout& layout, StripCu
     curves.processor[k] = {x, PercentY(layout.netBase, layout.cpuBase, meter.m_cpuHistory[i])};
     curves.memory[k] = {x, PercentY(layout.cpuBase, layout.memBase, meter.m_memHistory[i])};
     if (diskFinite) {
-      const RatePair disk = meter.m_diskHistory[i];
+      const DiskRatePair disk = meter.m_diskHistory[i];
       curves.diskRead[k] = {x, RateY(layout.diskBase, disk.first, meter.m_diskScale)};
       curves.diskWrite[k] = {x, RateY(layout.diskBase, disk.second, meter.m_diskScale)};
     }

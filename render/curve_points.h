@@ -27,7 +27,7 @@ struct StripCurves {
 float SampleX(int32_t frameTick, int32_t i);
 
 // y of a network or disk sample: the scaled value truncated to whole pixels above the baseline.
-float RateY(int32_t baseline, int32_t value, double scale);
+float RateY(int32_t baseline, int64_t value, double scale);
 
 // y of a processor or memory percentage in the band [top, baseline], not truncated.
 float PercentY(int32_t top, int32_t baseline, int32_t percent);

@@ -16,6 +16,16 @@ int32_t SaturatingTrunc(double value) {
   return static_cast<int32_t>(t);
 }
 
+int64_t SaturatingTrunc64(double value) {
+  if (std::isnan(value)) return 0;
+  const double t = std::trunc(value);
+  // 2^63, the first double past the range; -2^63 is its bottom, exactly.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (t <= -kLimit) return std::numeric_limits<int64_t>::min();
+  if (t >= kLimit) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(t);
+}
+
 int32_t SaturateInt32(int64_t value) {
   if (value < kMin) return kMin;
   if (value > kMax) return kMax;

@@ -7,6 +7,9 @@
 // Truncates toward zero and holds the result to the 32-bit range; NaN gives 0.
 int32_t SaturatingTrunc(double value);
 
+// Truncates toward zero and holds the result to the 64-bit range; NaN gives 0.
+int64_t SaturatingTrunc64(double value);
+
 // Holds a 64-bit result to the 32-bit range.
 int32_t SaturateInt32(int64_t value);
 

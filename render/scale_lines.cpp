@@ -16,7 +16,7 @@ bool BelowLimit(int64_t y, std::optional<int32_t> limit) {
 
 }  // namespace
 
-bool ScaleLabelShown(size_t row, int32_t scaleMax) {
+bool ScaleLabelShown(size_t row, int64_t scaleMax) {
   if (row + 1 == kGridRates.size()) return scaleMax >= kGridRates[row].rate;
   return scaleMax < kGridRates[row + 1].rate;
 }
@@ -31,7 +31,7 @@ void AddScaleLines(DrawList& ops, const StripPalette& palette, int32_t baseline,
 }
 
 void AddScaleLabels(DrawList& ops, const StripPalette& palette, int32_t x, int32_t baseline,
-                    double scale, int32_t scaleMax, std::optional<int32_t> limit) {
+                    double scale, int64_t scaleMax, std::optional<int32_t> limit) {
   for (size_t i = 0; i < kGridRates.size(); ++i) {
     if (!ScaleLabelShown(i, scaleMax)) continue;
     const int64_t y = GridY(baseline, scale, kGridRates[i].rate);

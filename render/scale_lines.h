@@ -25,7 +25,7 @@ constexpr std::array<GridRate, 5> kGridRates{{
 
 // Whether the label of grid row `row` is drawn at scale maximum scaleMax: every row up to the one
 // whose rate lies between a tenth of the maximum and the maximum, and "10Mb" only above that.
-bool ScaleLabelShown(size_t row, int32_t scaleMax);
+bool ScaleLabelShown(size_t row, int64_t scaleMax);
 
 // Grid lines across the whole frame width at baseline minus rate x scale. With a limit, a line is
 // drawn only below it (y > limit). The scale must be finite.
@@ -34,7 +34,7 @@ void AddScaleLines(DrawList& ops, const StripPalette& palette, int32_t baseline,
 
 // Labels with their top-left corners on their grid lines, at column x.
 void AddScaleLabels(DrawList& ops, const StripPalette& palette, int32_t x, int32_t baseline,
-                    double scale, int32_t scaleMax, std::optional<int32_t> limit);
+                    double scale, int64_t scaleMax, std::optional<int32_t> limit);
 
 // Three 1-pixel lines splitting [top, bottom) into quarters.
 void AddQuarterLines(DrawList& ops, const StripPalette& palette, int32_t top, int32_t bottom);

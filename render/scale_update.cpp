@@ -13,8 +13,9 @@ constexpr int32_t kSampleSpacing = 5;
 // 1.1 as a single-precision constant widened to double.
 constexpr double kHeadroom = static_cast<double>(1.1f);
 
-int32_t PairPeak(const std::array<RatePair, kHistoryLength>& history, int32_t first) {
-  int32_t peak = 0;
+template <class T>
+T PairPeak(const std::array<SamplePair<T>, kHistoryLength>& history, int32_t first) {
+  T peak = 0;
   for (int32_t i = first; i < kHistoryLength; ++i) {
     peak = std::max({peak, history[i].first, history[i].second});
   }
@@ -30,6 +31,10 @@ int32_t FirstVisibleSample(int32_t width) {
 
 int32_t ScaleMaximum(int32_t peak) {
   return SaturatingTrunc(peak * kHeadroom);
+}
+
+int64_t ScaleMaximum(int64_t peak) {
+  return SaturatingTrunc64(static_cast<double>(peak) * kHeadroom);
 }
 
 void MoveScale(ScaleTransition transition, double current, double target, bool immediate) {

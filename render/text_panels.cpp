@@ -36,14 +36,15 @@ bool RoomForSecondLine(int32_t bandHeight, int32_t textHeight) {
 
 }  // namespace
 
-LineText FormatRate(int32_t bytesPerSecond) {
+LineText FormatRate(int64_t bytesPerSecond) {
   LineText text;
+  const auto whole = [](int64_t value) { return static_cast<long long>(value); };
   if (bytesPerSecond < 1024) {
-    text.Format(L"%i bytes/s", bytesPerSecond);
+    text.Format(L"%lli bytes/s", whole(bytesPerSecond));
   } else if (bytesPerSecond < 1048576) {
-    text.Format(L"%i kb/s", bytesPerSecond / 1024);
+    text.Format(L"%lli kb/s", whole(bytesPerSecond / 1024));
   } else {
-    text.Format(L"%i Mb/s", bytesPerSecond / 1048576);
+    text.Format(L"%lli Mb/s", whole(bytesPerSecond / 1048576));
   }
   return text;
 }
@@ -60,8 +61,8 @@ void DrawRateLine(const FrameContext& f, RateBand band) {
     x = f.layout.left + 4;
     y = 6;
   } else {
-    line.Format(L"max: %ls, read: %i, write: %i", FormatRate(m.m_diskScaleMax).c_str(), m.m_curRead,
-                m.m_curWrite);
+    line.Format(L"max: %ls, read: %lli, write: %lli", FormatRate(m.m_diskScaleMax).c_str(),
+                static_cast<long long>(m.m_curRead), static_cast<long long>(m.m_curWrite));
     x = f.layout.left + Scaled(f, 4);
     y = f.layout.memBase + Scaled(f, 4);
   }

@@ -17,7 +17,7 @@ struct UptimeLine {
 };
 
 // A scale maximum in bytes per second: "bytes/s" below 1024, "kb/s" below 1048576, else "Mb/s".
-LineText FormatRate(int32_t bytesPerSecond);
+LineText FormatRate(int64_t bytesPerSecond);
 
 // "max:" line at the top of the network or the disk band.
 void DrawRateLine(const FrameContext& frame, RateBand band);

@@ -6,7 +6,8 @@
 #include "framework/app.h"
 #include "framework/handle.h"
 
-static_assert(kNotifyMessage == NIF_MESSAGE && kNotifyIcon == NIF_ICON && kNotifyTip == NIF_TIP);
+static_assert(kNotifyMessage == NIF_MESSAGE && kNotifyIcon == NIF_ICON && kNotifyTip == NIF_TIP &&
+              kNotifyShowTip == NIF_SHOWTIP);
 static_assert(kTrayMouseMove == WM_MOUSEMOVE && kTrayLButtonDown == WM_LBUTTONDOWN &&
               kTrayLButtonDblClk == WM_LBUTTONDBLCLK && kTrayRButtonUp == WM_RBUTTONUP &&
               kTrayContextMenu == WM_CONTEXTMENU && kTrayKeySelect == NIN_KEYSELECT);
@@ -16,6 +17,7 @@ const UINT CSystemTray::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCre
 
 const MsgEntry<CSystemTray> CSystemTray::s_messageMap[] = {
     OnMessage<WM_SETTINGCHANGE, &CSystemTray::OnSettingChange>(),
+    OnMessage<WM_TIMER, &CSystemTray::OnTimer>(),
     OnRegistered<&CSystemTray::s_taskbarCreated, &CSystemTray::OnShellRestart>(),
 };
 
@@ -60,6 +62,8 @@ BOOL CSystemTray::CreateTray(HWND owner, UINT callbackMessage, const wchar_t* ti
 
   RegisterHiddenClass();
   CreateEx(0, kHiddenClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+  // Run elevated, the program would not hear a restarted shell's broadcast otherwise.
+  if (m_hWnd) m_messageFilter->AllowFromLowerLevel(m_hWnd, s_taskbarCreated);
 
   m_iconData.cbSize = sizeof(m_iconData);
   m_iconData.hWnd = owner ? owner : m_hWnd;
@@ -134,6 +138,19 @@ LRESULT CSystemTray::OnSettingChange(WPARAM wParam, LPARAM) {
   const LRESULT result = Default();
   if (wParam == SPI_SETWORKAREA) WorkAreaChanged();
   return result;
+}
+
+void CSystemTray::OnTimer(UINT_PTR id) {
+  if (id == kRetryTimerId) RetryTick();
+}
+
+void CSystemTray::ScheduleRetry(uint32_t delayMs) {
+  // The same identifier again replaces the running timer.
+  if (m_hWnd) ::SetTimer(m_hWnd, kRetryTimerId, delayMs, nullptr);
+}
+
+void CSystemTray::StopRetry() {
+  if (m_hWnd) ::KillTimer(m_hWnd, kRetryTimerId);
 }
 
 HWND CSystemTray::TargetWindow() const {

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "framework/message_filter.h"
 #include "framework/message_map.h"
 #include "framework/wnd.h"
 #include "tray/tray_icon_core.h"
@@ -17,6 +18,8 @@
 class CSystemTray : public CWnd, public TrayIconCore {
  public:
   static constexpr UINT kMaxTipLength = 127;
+  // The hidden window's timer that adds the icon again after a failed add.
+  static constexpr UINT_PTR kRetryTimerId = 1;
 
   CSystemTray();
   ~CSystemTray() override;
@@ -32,6 +35,8 @@ class CSystemTray : public CWnd, public TrayIconCore {
   void SetTargetWnd(CWnd* target) { m_commandTarget = target; }
   // The menu's check marks follow these four flags; read each time the menu opens.
   void SetSettingFlags(const SettingFlags* flags) { m_settingFlags = flags; }
+  // Where the hidden window lets the shell's restart broadcast through; before CreateTray.
+  void SetMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
   bool IsTrayAvailable() const { return m_trayAvailable; }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,6 +46,7 @@ class CSystemTray : public CWnd, public TrayIconCore {
 
   LRESULT OnShellRestart(WPARAM wParam, LPARAM lParam);
   LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
+  void OnTimer(UINT_PTR id);
 
   // The hidden window's copy of "TaskbarCreated".
   static const UINT s_taskbarCreated;
@@ -58,6 +64,8 @@ class CSystemTray : public CWnd, public TrayIconCore {
   void BringTargetForward() override;
   std::optional<uint32_t> MenuCommandAt(uint32_t position) override;
   void PostCommand(uint32_t command) override;
+  void ScheduleRetry(uint32_t delayMs) override;
+  void StopRetry() override;
 
  private:
   HWND TargetWindow() const;
@@ -67,4 +75,5 @@ class CSystemTray : public CWnd, public TrayIconCore {
   std::optional<UINT> TrackMenu(std::optional<POINT> anchor);
 
   static const MsgEntry<CSystemTray> s_messageMap[];
+  MessageFilter* m_messageFilter = &SystemMessageFilter();
 };

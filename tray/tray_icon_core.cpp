@@ -24,11 +24,51 @@ bool TrayIconCore::AddFirstIcon() {
   m_addFlags = kNotifyFull;
   m_iconHidden = false;
   const bool failed = !ShellNotify(NotifyAction::Add, m_addFlags);
-  // A shell that is not up yet announces itself later; the meter window adds the icon then.
+  // A shell that is not up yet announces itself later, and the meter window adds the icon then;
+  // one that is up but busy does not, and the retry timer adds it.
   m_iconAbsent = failed;
   m_iconHidden = failed;
   m_addPending = failed;
+  if (failed) AddFailed();
   return ShellNotify(NotifyAction::SetVersion, m_addFlags);
+}
+
+uint32_t TrayRetryDelay(uint32_t retriesDone) {
+  return retriesDone < kTrayFastRetries ? kTrayRetryFastMs : kTrayRetrySlowMs;
+}
+
+void TrayIconCore::AddFailed() {
+  m_iconUncertain = true;
+  if (m_retrying) return;  // keeps its schedule
+  m_retrying = true;
+  m_retries = 0;
+  ScheduleRetry(TrayRetryDelay(0));
+}
+
+void TrayIconCore::StopRetrying() {
+  if (!m_retrying) return;
+  m_retrying = false;
+  StopRetry();
+}
+
+void TrayIconCore::IconConfirmed() {
+  ShellNotify(NotifyAction::SetVersion, m_addFlags);
+  m_iconHidden = false;
+  m_iconAbsent = false;
+  m_addPending = false;
+  m_iconUncertain = false;
+  StopRetrying();
+}
+
+void TrayIconCore::RetryTick() {
+  if (!m_retrying) return;
+  // A modify succeeds only for an icon the shell holds: an add that timed out may have put it up,
+  // and adding it again would fail for as long as it is there.
+  if (ShellNotify(NotifyAction::Modify, m_addFlags) || ShellNotify(NotifyAction::Add, m_addFlags)) {
+    IconConfirmed();
+    return;
+  }
+  ScheduleRetry(TrayRetryDelay(++m_retries));
 }
 
 void TrayIconCore::ModifyIconImage() {
@@ -44,8 +84,13 @@ bool TrayIconCore::StoreDefaultItem(uint32_t item, bool byPosition) {
 
 bool TrayIconCore::DeleteIcon() {
   m_addPending = false;
-  if (!m_trayAvailable || m_iconAbsent) return true;
-  if (ShellNotify(NotifyAction::Delete, 0)) {
+  StopRetrying();
+  if (!m_trayAvailable || (m_iconAbsent && !m_iconUncertain)) return true;
+  // After an add that reported failure the shell may hold the icon all the same: it is asked to
+  // delete it, so that none is left behind. Either answer says where the icon stands now.
+  const bool deleted = ShellNotify(NotifyAction::Delete, 0);
+  m_iconUncertain = false;
+  if (deleted) {
     m_iconHidden = true;
     m_iconAbsent = true;
   }
@@ -57,10 +102,9 @@ bool TrayIconCore::RestoreIcon() {
   if (m_trayAvailable) {
     if (!ShellNotify(NotifyAction::Add, kNotifyFull)) {
       m_addPending = true;
+      AddFailed();
     } else {
-      ShellNotify(NotifyAction::SetVersion, kNotifyFull);
-      m_iconHidden = false;
-      m_iconAbsent = false;
+      IconConfirmed();
     }
   }
   return !m_iconAbsent;
@@ -70,9 +114,16 @@ bool TrayIconCore::RestoreIcon() {
 // notification area.
 void TrayIconCore::RetryPendingAdd() {
   if (!m_addPending || m_iconHidden) return;
-  m_iconHidden = !ShellNotify(NotifyAction::Add, m_addFlags);
+  const bool added = ShellNotify(NotifyAction::Add, m_addFlags);
+  m_iconHidden = !added;
   ShellNotify(NotifyAction::SetVersion, m_addFlags);
   m_addPending = m_iconHidden;
+  if (added) {
+    m_iconUncertain = false;
+    StopRetrying();
+  } else {
+    AddFailed();
+  }
 }
 
 void TrayIconCore::ShellRestarted() {

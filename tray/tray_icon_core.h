@@ -17,7 +17,9 @@ enum class NotifyAction : uint8_t { Add, Modify, Delete, SetVersion, SetFocus };
 constexpr uint32_t kNotifyMessage = 0x1;
 constexpr uint32_t kNotifyIcon = 0x2;
 constexpr uint32_t kNotifyTip = 0x4;
-constexpr uint32_t kNotifyFull = kNotifyMessage | kNotifyIcon | kNotifyTip;
+// With the version-4 callbacks the shell shows the standard tooltip only when asked to.
+constexpr uint32_t kNotifyShowTip = 0x80;
+constexpr uint32_t kNotifyFull = kNotifyMessage | kNotifyIcon | kNotifyTip | kNotifyShowTip;
 
 // Events on the icon, as the low word of the callback's lParam carries them.
 constexpr uint32_t kTrayMouseMove = 0x0200;
@@ -45,6 +47,14 @@ enum class MenuEnd : uint8_t { NotLoaded, Chosen, Dismissed };
 // The first major system version that has a notification area.
 constexpr uint32_t kTrayFirstMajorVersion = 4;
 
+// A shell that is busy (at sign-in, say) refuses or times out an add although it is there, and
+// may never announce itself again: a failed add is tried again, often at first, then seldom.
+constexpr uint32_t kTrayRetryFastMs = 2000;
+constexpr uint32_t kTrayRetrySlowMs = 30000;
+constexpr uint32_t kTrayFastRetries = 30;  // the first minute
+// The wait before retry number `retriesDone` + 1.
+uint32_t TrayRetryDelay(uint32_t retriesDone);
+
 // The commands of the settings menu that get a check mark, the ones whose flag is on.
 struct CheckedCommands {
   uint32_t ids[4] = {};
@@ -69,6 +79,9 @@ class TrayIconCore {
   void ShellRestarted();
   // The work area changed: the icon is added again unless it is held out.
   void WorkAreaChanged();
+  // The retry timer fired: the icon is looked for (an add that timed out may have put it up) and
+  // added when it is not there; the timer stops once the icon is known to be there.
+  void RetryTick();
 
   // An event on icon `iconId` for the icon `ownId`, with the anchor point the callback carried:
   // 0 when it is not ours or there is no window to act for, 1 when it was handled (0 also when
@@ -84,6 +97,12 @@ class TrayIconCore {
   uint32_t m_defaultItem = 0;
   bool m_defaultByPosition = true;
   uint32_t m_addFlags = 0;
+  // An add reported failure, yet the shell may have put the icon up (it answered too late): a
+  // delete is owed at the end all the same, and a retry looks for the icon before adding it.
+  bool m_iconUncertain = false;
+  // The retry timer runs, and how many retries it has made since it started.
+  bool m_retrying = false;
+  uint32_t m_retries = 0;
   // A settings menu is open; the menu's own loop dispatches the icon's later events meanwhile.
   bool m_menuOpen = false;
   // A right-button release was the last event but mouse moves: the shell follows it with a
@@ -112,8 +131,16 @@ class TrayIconCore {
   // The command of the menu item at a position; none when the menu cannot be loaded.
   virtual std::optional<uint32_t> MenuCommandAt(uint32_t position) = 0;
   virtual void PostCommand(uint32_t command) = 0;
+  // Starts (or re-arms) the retry timer to fire once after `delayMs`, and stops it.
+  virtual void ScheduleRetry(uint32_t delayMs) = 0;
+  virtual void StopRetry() = 0;
 
  private:
+  // An add failed: the icon may or may not be up; the retry timer takes over.
+  void AddFailed();
+  // The icon is known to be there: the callback version follows, and retrying ends.
+  void IconConfirmed();
+  void StopRetrying();
   // The menu at the pointer, for a right-button release: the event's result.
   int32_t OpenMenu();
   // The menu at the icon's anchor, for a key: the event's result.

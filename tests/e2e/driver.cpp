@@ -9,6 +9,8 @@
 //   driver windows                       the meter's top-level windows: class, visibility, style
 //   driver rect                          the strip's window rectangle: left top width height
 //   driver resize <width> <height>       resizes the strip from outside, keeping its place
+//   driver session <change>              posts a session change (WTS_ code) of this session to
+//                                        the strip, as the system does to a registered window
 // Settings and window modes:
 //   driver modes                         left top width height, topmost, layered, click-through
 //                                        and the layered alpha of the strip
@@ -545,6 +547,12 @@ int main(int argc, char** argv) {
   }
   if (command == "check-strip") return CheckStrip(strip);
   if (command == "close") return ::PostMessageW(strip, WM_CLOSE, 0, 0) ? 0 : 1;
+  if (command == "session" && argc > 2) {
+    // Wine sends no session notifications: the system's message, parameters and all.
+    DWORD session = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
+    return ::PostMessageW(strip, WM_WTSSESSION_CHANGE, static_cast<WPARAM>(arg), session) ? 0 : 1;
+  }
   if (command == "command" && argc > 2) {
     return ::PostMessageW(strip, WM_COMMAND, MAKEWPARAM(arg, 0), 0) ? 0 : 1;
   }

@@ -7,6 +7,8 @@
 //   driver count <curve> <x0> <y0> <x1> <y1>     pixels of [x0, x1) x [y0, y1) that it covers
 //   driver rgb <x> <y>                           the colour of one pixel, "r,g,b"
 //   driver differ <r,g,b> <x0> <y0> <x1> <y1>    pixels of [x0, x1) x [y0, y1) of another colour
+//   driver hash <x0> <y0> <x1> <y1>              the look of [x0, x1) x [y0, y1), as one number
+//                                                (tests/e2e/region_hash.h)
 //   driver follow-top <curve> <x> <y0> <y1> <ms> [<row>]
 //                                                for <ms> milliseconds, or until the top has stood
 //                                                at <row> for half a second, the curve's top row in
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "render/strip_palette.h"
+#include "tests/e2e/region_hash.h"
 
 namespace {
 
@@ -182,6 +185,15 @@ int CurveCommand(HWND strip, const std::string& command, int argc, char** argv) 
       for (int x = x0; x < x1; ++x) count += capture.At(x, y) == colour ? 0 : 1;
     }
     std::printf("%d\n", count);
+    return 0;
+  }
+  if (command == "hash" && argc > 5) {
+    const int x0 = arg(2), y0 = arg(3), x1 = arg(4), y1 = arg(5);
+    const Capture capture(strip, x0, y0, x1 - x0, y1 - y0);
+    if (!capture.ok()) return Fail("cannot read the screen");
+    const uint64_t hash =
+        HashRegion(x0, y0, x1, y1, [&capture](int x, int y) { return capture.At(x, y); });
+    std::printf("%016llx\n", static_cast<unsigned long long>(hash));
     return 0;
   }
   const CurveLook* look = argc > 2 ? FindLook(argv[2]) : nullptr;

@@ -44,11 +44,13 @@ wait_app() {
 # Meter processes of this test's prefix still running.
 leftover() { prefix_pids "$prefix" "$(basename "$VANTIC_EXE")"; }
 
+# Closes the program as a user would and waits for it to end before what comes after (such as
+# taking the stand-in libraries away from under it, which would make it crash) can run.
 stop_app() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
     driver close >/dev/null 2>&1 || true
-    sleep 2
-    kill "$app_pid" 2>/dev/null || true
+    wait_app 10
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
   fi
 }
 trap stop_app EXIT

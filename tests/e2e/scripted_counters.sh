@@ -5,7 +5,8 @@
 # to 5 % the upper half of the band empties sample by sample; a disk step from 1 MB/s to 100 MB/s
 # moves the scale through its eased steps; failed readings show 0 and the next good one comes
 # back; rates that stay 0 longer than the strip shows leave the band without curves or grid lines,
-# and both come back with the rates. Every expected row comes from the strip's own code
+# and both come back with the rates. Disks faster than 2 GiB/s (3 and 6 GB/s) draw their curves
+# at the scale they give and print their figures whole. Every expected row comes from the strip's own code
 # (e2e_expect); passes are driven with frame ticks where only their number matters, and each
 # scripted value is held until the check that needs it is done.
 . "$(dirname "$0")/lib.sh"
@@ -28,14 +29,18 @@ disk 104857600 52428800 until=d100
 disk 104857600 52428800 collect=0x800007d5 read=0xc0000bc6 write=0xc0000bc6 until=dfail
 disk 104857600 52428800 until=d100b
 disk 0 0 until=d0
-disk 3145728 1048576
+disk 3145728 1048576 until=d3m
+disk 3000000000 6000000000 until=d3g
+disk 6000000000 3000000000
 EOF
 
 one_mb=1048576/524288
 hundred_mb=104857600/52428800
 expect_rows $W $H layout \
   cpu:0 cpu:5 cpu:25 cpu:40 cpu:50 cpu:75 cpu:90 cpu:100 disk:$one_mb disk:$one_mb,$hundred_mb \
-  disk-steps:1048576:$one_mb:$one_mb,$hundred_mb disk:3145728/1048576 disk-grid:3145728/1048576
+  disk-steps:1048576:$one_mb:$one_mb,$hundred_mb disk:3145728/1048576 disk-grid:3145728/1048576 \
+  disk:3000000000/6000000000 disk-text:3000000000/6000000000 \
+  disk:6000000000/3000000000 disk-text:6000000000/3000000000
 read -r N P M D <<<"${want[layout]}"
 
 start_scripted_app
@@ -194,6 +199,23 @@ for y in ${want[disk-grid:3145728/1048576]}; do
   grid=$((grid + 1))
 done
 [ "$grid" -ge 2 ] || fail "only $grid grid rows to check: ${want[disk-grid:3145728/1048576]}"
+
+# --- Disks faster than 2 GiB/s: 3 and 6 GB/s, then the other way round ---
+entry=8
+for rates in 3000000000/6000000000 6000000000/3000000000; do
+  [ "$entry" = 8 ] && open_gate d3m || open_gate d3g
+  wait_log "collect q2 disk entry=$entry " 1 20
+  passes 5
+  read -r read_row write_row <<<"${want[disk:$rates]}"
+  # The write curve is drawn over the read curve: a lower read hides under it.
+  [ "$read_row" -gt "$write_row" ] ||
+    expect_tops read "$read_row" $((M + 1)) "$D" 1 "$rates bytes/s" $right_end
+  expect_tops write "$write_row" $((M + 1)) "$D" 1 "$rates bytes/s" $right_end
+  read -r tx0 ty0 tx1 ty1 text_look <<<"${want[disk-text:$rates]}"
+  [ "$(driver hash "$tx0" "$ty0" "$tx1" "$ty1")" = "$text_look" ] ||
+    fail "the disk line does not read as the strip's own for $rates bytes/s"
+  entry=$((entry + 1))
+done
 
 driver close >/dev/null
 wait_app 10

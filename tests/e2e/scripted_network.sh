@@ -6,7 +6,8 @@
 # counting with 3 GB, stops, goes and comes back with 1.5 GB more, and another that appears with
 # 1.5 GB, leave the curves and the scale (the grid lines, at fixed byte rates) exactly where the
 # steady traffic puts them. A table read that fails shows no traffic for its pass, and the next
-# read the traffic since the last good one; a table that grows between the size call and the read
+# read the traffic since the last good one over the time since then: the steady rate again, not a
+# spike of three passes' bytes; a table that grows between the size call and the read
 # shows no traffic for that pass, and the next pass reads it with one call of the size it learned.
 # Every expected row comes from the strip's own code (e2e_expect).
 . "$(dirname "$0")/lib.sh"
@@ -31,7 +32,10 @@ $wifi_back
 $usb"
 grown='row 10 131 5 1 0 0 Tunnel Adapter #2
 row 11 6 5 1 2000000000 2000000000 Ethernet Adapter #4'
+# Each read of the table is a second after the one before it, by the meter's own tick count, which
+# the stand-in gives it: every figure is the bytes of one pass.
 write_script <<EOF
+clock 1000
 table x3
 $steady
 table
@@ -63,7 +67,7 @@ $grown
 EOF
 
 step=1500000/300000
-after_failure=$step,0/0,4500000/900000,$step
+after_failure=$step,0/0,$step,$step
 expect_rows $W $H layout \
   net:$step net-grid:$step net:$after_failure net-grid:$after_failure
 N=$(cut -d' ' -f1 <<<"${want[layout]}")
@@ -119,7 +123,8 @@ expect_tops up "$up" 3 "$N" 0 "steady traffic" $(seq "$(right_of_pass "$n" 2)" 2
 expect_grid "${want[net-grid:$step]}" "steady traffic"
 
 # --- A table read that fails: no traffic for its pass, then the traffic since the last good read
-# (two failed calls and one good one: three steps of the counts) ---
+# over the time since then (two failed calls and one good one: three steps of the counts in three
+# seconds) ---
 open_gate n1
 run_until 10 6
 n=$(pass_count)
@@ -152,7 +157,7 @@ run_until 12 6
 n=$(pass_count)
 grown=$(pass_of_entry 11)
 bytes() { echo $((4 + 860 * $1)); }
-calls=$(grep '^table ' "$script_log" | grep -A2 -m1 'entry=11 ' | cut -d' ' -f3-)
+calls=$(grep '^table ' "$script_log" | grep -A2 -m1 'entry=11 ' | cut -d' ' -f3- | sed 's/ ticks=[0-9]*//')
 expected="size=$(bytes 9) -> 0x7a need=$(bytes 10)
 size=$(bytes 10) -> 0x7a need=$(bytes 11)
 size=$(bytes 11) -> 0x0 rows=11"

@@ -41,7 +41,9 @@ close_expecting() {
     fail "closed: $(grep '^pdh close' "$script_log")"
 }
 
-network='table
+# A second of the meter's tick count between two reads, so that a figure is the bytes of a pass.
+network='clock 1000
+table
 row 1 6 5 1 0+1000000 0+250000 Ethernet Adapter'
 
 # --- The processor's query and the disk's write counter fail ---

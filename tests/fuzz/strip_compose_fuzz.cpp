@@ -69,13 +69,17 @@ class FuzzMeter : public MeterCore {
     }
     return m_memPercent;
   }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+    if (!in.ConsumeBool()) return false;
     received = in.ConsumeIntegral<uint32_t>();
     sent = in.ConsumeIntegral<uint32_t>();
+    return true;
   }
+  // Any tick count, also one that stands still or goes back.
+  uint64_t ReadTickCount() override { return in.ConsumeIntegral<uint64_t>(); }
   int32_t ReadCpuUsage() override { return in.ConsumeIntegral<int32_t>(); }
-  RatePair ReadDiskUsage() override {
-    return {in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>()};
+  DiskRatePair ReadDiskUsage() override {
+    return {in.ConsumeIntegral<int64_t>(), in.ConsumeIntegral<int64_t>()};
   }
   int64_t ReadCalendarTime() override { return in.ConsumeIntegral<int64_t>(); }
 
@@ -88,7 +92,7 @@ void FillHistories(FuzzMeter& m) {
     m.m_netHistory[i] = {m.in.ConsumeIntegral<int32_t>(), m.in.ConsumeIntegral<int32_t>()};
     m.m_cpuHistory[i] = m.in.ConsumeIntegral<int32_t>();
     m.m_memHistory[i] = m.in.ConsumeIntegral<int32_t>();
-    m.m_diskHistory[i] = {m.in.ConsumeIntegral<int32_t>(), m.in.ConsumeIntegral<int32_t>()};
+    m.m_diskHistory[i] = {m.in.ConsumeIntegral<int64_t>(), m.in.ConsumeIntegral<int64_t>()};
     m.m_timeHistory[i] = m.in.ConsumeIntegral<int64_t>();
   }
 }

@@ -48,11 +48,14 @@ export_user_registry() {
 }
 
 # The registry keys in which exports $1 and $2 differ, one a line: keys that only one has, and
-# keys with a value that differs.
+# keys with a value that differs. Wine's record of the menu shortcuts that its menu builder has
+# seen is left out: that process writes it on its own time after a shortcut is made, sometimes
+# after the uninstall has run; Windows has no such key.
 differing_keys() {
   local flat='/^\[/ { key = $0; print key; next } NF { print key " " $0 }'
   { diff <(awk "$flat" "$1") <(awk "$flat" "$2") || true; } |
-    sed -n 's/^[<>] \(\[[^]]*\]\).*/\1/p' | sort -u
+    sed -n 's/^[<>] \(\[[^]]*\]\).*/\1/p' |
+    grep -vxF '[HKEY_CURRENT_USER\Software\Wine\MenuFiles]' | sort -u || true
 }
 
 export_user_registry "$work/before.reg"

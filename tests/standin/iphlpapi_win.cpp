@@ -1,13 +1,18 @@
 // A stand-in for the IP helper library's interface table: the rows, octet counts and call
-// results of the test's script, with the table's size protocol.
+// results of the test's script, with the table's size protocol. With the script's clock it also
+// gives the meter its tick count (the meter's import of it points here), so that the time between
+// two reads of the table is the script's.
 #include <winsock2.h>
 #include <windows.h>
 #include <iphlpapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "tests/standin/host_win.h"
 #include "tests/standin/script.h"
@@ -22,6 +27,8 @@ struct State {
   standin::Timeline<TableEntry> tables{standin::TheScript().tables};
   bool grown = false;   // the current entry has refused a call for its size
   uint32_t served = 0;  // calls not refused for their size: the octet counts' clock
+  // The tick count of the first call served, from which per-second steps count.
+  std::optional<uint64_t> firstTick;
 };
 
 State& TheState() {
@@ -29,19 +36,81 @@ State& TheState() {
   return state;
 }
 
+// The scripted tick count: where the system's stood when the stand-in was first called, moved on
+// by the script's step at every call served.
+std::atomic<uint64_t> g_scriptedTicks{0};
+// With the system's tick count: the reading that the last read of the table counted at, for the
+// meter's next reading (which follows the read at once); 0 when taken.
+std::atomic<uint64_t> g_pinnedTicks{0};
+
+ULONGLONG WINAPI StandinTickCount64() {
+  if (standin::TheScript().clockStepMs) return g_scriptedTicks.load();
+  const uint64_t pinned = g_pinnedTicks.exchange(0);
+  return pinned != 0 ? pinned : ::GetTickCount64();
+}
+
+// Points the program's import of the tick count at the scripted one. The program imports it by
+// name from the kernel's library; its import address table is written as the loader would.
+void TakeOverTheTickCount() {
+  auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  int patched = 0;
+  for (auto* import =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       directory.VirtualAddress != 0 && import->Name != 0; ++import) {
+    if (_stricmp(reinterpret_cast<const char*>(base + import->Name), "kernel32.dll") != 0) continue;
+    auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* byName =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "GetTickCount64") != 0) continue;
+      DWORD old = 0;
+      ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(&StandinTickCount64);
+      ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+      ++patched;
+    }
+  }
+  Log("clock: the meter's tick count comes from the stand-in (%d import%s)", patched,
+      patched == 1 ? "" : "s");
+}
+
+// The tick count that the meter reads right after this call.
+uint64_t MeterTicks() {
+  if (standin::TheScript().clockStepMs) return g_scriptedTicks.load();
+  const uint64_t now = ::GetTickCount64();
+  if (standin::TheScript().clockReal) g_pinnedTicks = now;
+  return now;
+}
+
+// A count at `ticks`: its start plus its step per call served or per second since the first call.
+uint32_t CountAt(uint32_t start, uint32_t step, bool perSecond, uint32_t served, uint64_t ticks,
+                 uint64_t firstTick) {
+  if (!perSecond) return start + step * served;  // wraps, as the system's counts do
+  const uint64_t bytes = static_cast<uint64_t>(step) * (ticks - firstTick) / 1000;
+  return start + static_cast<uint32_t>(bytes);
+}
+
 ULONG TableBytes(size_t rows) {
   return static_cast<ULONG>(offsetof(MIB_IFTABLE, table) +
                             std::max<size_t>(rows, 1) * sizeof(MIB_IFROW));
 }
 
-MIB_IFROW ToRow(const standin::TableRow& source, uint32_t served) {
+MIB_IFROW ToRow(const standin::TableRow& source, uint32_t served, uint64_t ticks,
+                uint64_t firstTick) {
   MIB_IFROW row{};
   row.dwIndex = source.index;
   row.dwType = source.type;
   row.dwOperStatus = source.oper;
   row.dwAdminStatus = source.admin;
-  row.dwInOctets = source.in + source.inStep * served;  // wraps, as the system's counts do
-  row.dwOutOctets = source.out + source.outStep * served;
+  row.dwInOctets = CountAt(source.in, source.inStep, source.inPerSecond, served, ticks, firstTick);
+  row.dwOutOctets =
+      CountAt(source.out, source.outStep, source.outPerSecond, served, ticks, firstTick);
   row.dwMtu = 1500;
   const size_t length = std::min(source.description.size(), sizeof(row.bDescr));
   std::memcpy(row.bDescr, source.description.data(), length);  // no null when it fills the field
@@ -56,6 +125,14 @@ extern "C" {
 DWORD WINAPI GetIfTable(PMIB_IFTABLE table, PULONG size, BOOL) {
   State& state = TheState();
   const std::lock_guard<std::mutex> lock(state.lock);
+  static const bool clockTaken = [] {
+    const standin::Script& script = standin::TheScript();
+    if (!script.clockStepMs && !script.clockReal) return false;
+    g_scriptedTicks = ::GetTickCount64();
+    TakeOverTheTickCount();
+    return true;
+  }();
+  (void)clockTaken;
   static const TableEntry kEmpty{};
   const TableEntry* current = state.tables.Current(standin::GateOpen);
   const TableEntry& entry = current ? *current : kEmpty;
@@ -65,9 +142,11 @@ DWORD WINAPI GetIfTable(PMIB_IFTABLE table, PULONG size, BOOL) {
     return ERROR_INVALID_PARAMETER;
   }
   const unsigned long given = *size;
+  const std::optional<uint32_t> clockStep = standin::TheScript().clockStepMs;
   if (entry.status != NO_ERROR) {
     state.tables.Served();
     ++state.served;
+    if (clockStep) g_scriptedTicks += *clockStep;
     state.grown = false;
     Log("table entry=%lu size=%lu -> 0x%lx", position, given,
         static_cast<unsigned long>(entry.status));
@@ -82,13 +161,19 @@ DWORD WINAPI GetIfTable(PMIB_IFTABLE table, PULONG size, BOOL) {
         static_cast<unsigned long>(needed));
     return ERROR_INSUFFICIENT_BUFFER;
   }
+  if (entry.delayMs != 0) ::Sleep(entry.delayMs);
+  if (clockStep) g_scriptedTicks += *clockStep;
+  const uint64_t ticks = MeterTicks();
+  if (!state.firstTick) state.firstTick = ticks;
   table->dwNumEntries = static_cast<DWORD>(rows);
-  for (size_t i = 0; i < rows; ++i) table->table[i] = ToRow(entry.rows[i], state.served);
+  for (size_t i = 0; i < rows; ++i) {
+    table->table[i] = ToRow(entry.rows[i], state.served, ticks, *state.firstTick);
+  }
   state.tables.Served();
   ++state.served;
   state.grown = false;
-  Log("table entry=%lu size=%lu -> 0x0 rows=%lu", position, given,
-      static_cast<unsigned long>(rows));
+  Log("table entry=%lu size=%lu -> 0x0 rows=%lu ticks=%llu", position, given,
+      static_cast<unsigned long>(rows), static_cast<unsigned long long>(ticks));
   return NO_ERROR;
 }
 

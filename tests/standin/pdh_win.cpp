@@ -168,7 +168,7 @@ PDH_STATUS WINAPI PdhGetFormattedCounterValue(PDH_HCOUNTER counterHandle, DWORD 
   const std::lock_guard<std::mutex> lock(state.lock);
   const Counter* counter = FindCounter(state, counterHandle);
   PDH_STATUS status = ERROR_SUCCESS;
-  int32_t reading = 0;
+  int64_t reading = 0;
   const char* what = "none";
   if (!counter) {
     status = PDH_INVALID_HANDLE;
@@ -186,14 +186,14 @@ PDH_STATUS WINAPI PdhGetFormattedCounterValue(PDH_HCOUNTER counterHandle, DWORD 
     }
     // The system caps a percentage at 100 unless asked not to.
     if (counter->kind == CounterKind::kCpu && !(format & PDH_FMT_NOCAP100)) {
-      reading = std::min(reading, 100);
+      reading = std::min<int64_t>(reading, 100);
     }
     if (status == ERROR_SUCCESS) {
       value->CStatus = PDH_CSTATUS_VALID_DATA;
       if (format & PDH_FMT_LONG) {
-        value->longValue = reading;
+        value->longValue = static_cast<LONG>(reading);  // a rate past 2^31 does not fit
       } else if (format & PDH_FMT_DOUBLE) {
-        value->doubleValue = reading;
+        value->doubleValue = static_cast<double>(reading);
       } else if (format & PDH_FMT_LARGE) {
         value->largeValue = reading;
       } else {
@@ -206,7 +206,7 @@ PDH_STATUS WINAPI PdhGetFormattedCounterValue(PDH_HCOUNTER counterHandle, DWORD 
     }
     if (type) *type = PERF_COUNTER_COUNTER;
   }
-  Log("pdh format %s %ld -> 0x%lx", what, static_cast<long>(reading),
+  Log("pdh format %s %lld -> 0x%lx", what, static_cast<long long>(reading),
       static_cast<unsigned long>(status));
   return status;
 }

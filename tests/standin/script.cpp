@@ -1,6 +1,7 @@
 #include "tests/standin/script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cwctype>
 #include <initializer_list>
@@ -33,13 +34,14 @@ bool ToUnsigned(std::string_view word, uint32_t& value) {
   return true;
 }
 
-bool ToSigned(std::string_view word, int32_t& value) {
+bool ToSigned(std::string_view word, int64_t& value) {
   const std::string text(word);
   if (text.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   const long long parsed = std::strtoll(text.c_str(), &end, 0);
-  if (*end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  value = static_cast<int32_t>(parsed);
+  if (*end != '\0' || errno == ERANGE) return false;
+  value = parsed;
   return true;
 }
 
@@ -79,12 +81,18 @@ bool ReadOptions(std::string_view rest, Entry& entry, std::initializer_list<Numb
   return true;
 }
 
-// "<count>" or "<count>+<step>".
-bool ToCount(std::string_view word, uint32_t& count, uint32_t& step) {
+// "<count>", "<count>+<step>" or "<count>+<step>/s".
+bool ToCount(std::string_view word, uint32_t& count, uint32_t& step, bool& perSecond) {
   const size_t plus = word.find('+');
   step = 0;
+  perSecond = false;
   if (plus == std::string_view::npos) return ToUnsigned(word, count);
-  return ToUnsigned(word.substr(0, plus), count) && ToUnsigned(word.substr(plus + 1), step);
+  std::string_view stepWord = word.substr(plus + 1);
+  if (stepWord.size() > 2 && stepWord.substr(stepWord.size() - 2) == "/s") {
+    perSecond = true;
+    stepWord.remove_suffix(2);
+  }
+  return ToUnsigned(word.substr(0, plus), count) && ToUnsigned(stepWord, step);
 }
 
 std::optional<CounterKind> KindOfWord(std::string_view word) {
@@ -138,7 +146,9 @@ bool ParseLine(std::string_view line, Script& script, std::string& error) {
   }
   if (keyword == "table") {
     TableEntry entry;
-    if (!ReadOptions(rest, entry, {{"status", &entry.status}, {"grow", &entry.grow}}, error)) {
+    if (!ReadOptions(rest, entry,
+                     {{"status", &entry.status}, {"grow", &entry.grow}, {"delay", &entry.delayMs}},
+                     error)) {
       return false;
     }
     script.tables.push_back(std::move(entry));
@@ -153,8 +163,8 @@ bool ParseLine(std::string_view line, Script& script, std::string& error) {
     uint32_t* fields[] = {&row.index, &row.type, &row.oper, &row.admin};
     bool read = true;
     for (uint32_t* field : fields) read = read && ToUnsigned(NextWord(rest), *field);
-    read = read && ToCount(NextWord(rest), row.in, row.inStep) &&
-           ToCount(NextWord(rest), row.out, row.outStep);
+    read = read && ToCount(NextWord(rest), row.in, row.inStep, row.inPerSecond) &&
+           ToCount(NextWord(rest), row.out, row.outStep, row.outPerSecond);
     if (!read) {
       error = "a row holds four numbers and two counts before its description";
       return false;
@@ -164,6 +174,20 @@ bool ParseLine(std::string_view line, Script& script, std::string& error) {
       row.description = std::string(rest.substr(start, kDescriptionBytes));
     }
     script.tables.back().rows.push_back(std::move(row));
+    return true;
+  }
+  if (keyword == "clock") {
+    const std::string_view word = NextWord(rest);
+    uint32_t step = 0;
+    if (word == "real" && NextWord(rest).empty()) {
+      script.clockReal = true;
+      return true;
+    }
+    if (!ToUnsigned(word, step) || step == 0 || !NextWord(rest).empty()) {
+      error = "clock takes the milliseconds of one read, or real";
+      return false;
+    }
+    script.clockStepMs = step;
     return true;
   }
   error = "unknown keyword " + std::string(keyword);

@@ -7,8 +7,9 @@
 //   cpu <value> [collect=<s>] [format=<s>] [fault=<address>] [x<n> | until=<gate>]
 //   disk <read> <write> [collect=<s>] [read=<s>] [write=<s>] [fault=<address>]
 //        [x<n> | until=<gate>]
-//   table [status=<s>] [grow=<k>] [x<n> | until=<gate>]
-//   row <index> <type> <oper> <admin> <in>[+<step>] <out>[+<step>] [<description to the end>]
+//   table [status=<s>] [grow=<k>] [delay=<ms>] [x<n> | until=<gate>]
+//   row <index> <type> <oper> <admin> <in>[+<step>[/s]] <out>[+<step>[/s]] [<description>]
+//   clock <ms> | clock real          the meter's tick count is the stand-in's (see below)
 //
 // Each collection of a query takes the next entry of its counters' timeline; each call of the
 // table takes the next table entry, except a call refused for its buffer size, which leaves the
@@ -16,10 +17,16 @@
 // test opens that gate (a file "gate-<gate>" beside the script); the last entry serves for good.
 // A table entry with status=<s> answers <s> instead of the table. One with grow=<k> shows its
 // last k rows only once a call has been refused for its size: the table grows between that call
-// and the next. A row's octet counts grow by their steps at every call of the table that is not
-// refused for its size, whichever entry serves it, so that traffic flows on steadily from entry
-// to entry. Numbers are in C notation (0xc0000bb9); counts wrap at 2^32. Empty lines are skipped,
-// and so is everything from '#' on, but in a row's description.
+// and the next; one with delay=<ms> answers that much later (a slow table). A row's octet counts
+// grow by their steps at every call of the table that is not refused for its size, whichever
+// entry serves it, so that traffic flows on steadily from entry to entry; a step with "/s" is per
+// second of the meter's tick count instead, measured at the call. With "clock <ms>" the meter's
+// tick count is the stand-in's own: it moves by <ms> at each such call and nowhere else, so that
+// the time between two reads of the table is exactly that. With "clock real" it is the system's,
+// but the meter's reading right after a read of the table is the one that the stand-in counted
+// that read's traffic at. Without either the meter has the system's tick count as it is.
+// Numbers are in C notation (0xc0000bb9); counts wrap at 2^32. Empty lines are skipped, and so is
+// everything from '#' on, but in a row's description.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +41,7 @@ enum class CounterKind { kCpu = 0, kRead = 1, kWrite = 2 };
 constexpr size_t kCounterKinds = 3;
 
 struct CounterEntry {
-  int32_t values[2] = {0, 0};   // cpu: values[0]; disk: read, write
+  int64_t values[2] = {0, 0};   // cpu: values[0]; disk: read, write
   uint32_t collect = 0;         // status of the collection
   uint32_t format[2] = {0, 0};  // status of each formatted read
   uint32_t fault = 0;           // an address the collection reads from; 0 for none
@@ -51,12 +58,15 @@ struct TableRow {
   uint32_t inStep = 0;
   uint32_t out = 0;
   uint32_t outStep = 0;
+  bool inPerSecond = false;  // the step is per second of the tick count, not per call
+  bool outPerSecond = false;
   std::string description;  // bytes as written, at most the field's 256
 };
 
 struct TableEntry {
   uint32_t status = 0;
   uint32_t grow = 0;
+  uint32_t delayMs = 0;
   uint32_t repeat = 1;
   std::string until;
   std::vector<TableRow> rows;
@@ -68,6 +78,8 @@ struct Script {
   std::vector<CounterEntry> cpu;
   std::vector<CounterEntry> disk;
   std::vector<TableEntry> tables;
+  std::optional<uint32_t> clockStepMs;  // the meter's tick count is the stand-in's
+  bool clockReal = false;               // the system's, read with the table
 };
 
 // Reads a whole script; on a line it cannot read, returns nothing and says why in `error`.

@@ -1,9 +1,10 @@
 #pragma once
 // The notification-area icon's bookkeeping against a fake shell that, like the real one, holds
 // each icon once: an add fails while the icon is there, a delete or modify fails while it is not,
-// and a restarted shell has forgotten every icon. It logs the shell calls and the window and menu
-// actions in the order they came. A menu, while open, delivers the icon's events that its loop
-// would dispatch.
+// and a restarted shell has forgotten every icon. A busy shell may also answer an add too late:
+// the add reports failure, yet the icon is up. The retry timer is a delay that a test fires. It
+// logs the shell calls and the window and menu actions in the order they came. A menu, while open,
+// delivers the icon's events that its loop would dispatch.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,11 @@ class FakeShellTray : public TrayIconCore {
   // The shell: whether it is up to take icons, and whether it holds ours.
   bool shellUp = true;
   bool present = false;
+  // Adds report failure although the shell puts the icon up.
+  bool addsTimeOut = false;
+  // The retry timer: armed with this delay, or not running.
+  std::optional<uint32_t> retryArmed;
+  std::vector<uint32_t> retryDelays;
   std::string calls;
   // The windows and the menu.
   bool hasTarget = true;
@@ -56,6 +62,7 @@ class FakeShellTray : public TrayIconCore {
       case NotifyAction::Add:
         ok = shellUp && !present;
         if (ok) present = true;
+        if (addsTimeOut) ok = false;
         Log("add(" + std::to_string(flags) + ")");
         break;
       case NotifyAction::Modify:
@@ -97,6 +104,11 @@ class FakeShellTray : public TrayIconCore {
     return position == 0 ? ID_PRODUCT : 0u;
   }
   void PostCommand(uint32_t command) override { Ui("post(" + std::to_string(command) + ")"); }
+  void ScheduleRetry(uint32_t delayMs) override {
+    retryArmed = delayMs;
+    retryDelays.push_back(delayMs);
+  }
+  void StopRetry() override { retryArmed.reset(); }
 
  private:
   void RunMenuLoop() {

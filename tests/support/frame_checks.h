@@ -106,16 +106,16 @@ inline std::string CurveProblem(const StripFrame& frame, const DrawOp& op) {
 
 // "max: <rate>, <first>: <a>, <second>: <b>" with the rate of scaleMax and the two values.
 inline std::string RateLineProblem(std::wstring_view text, const wchar_t* first,
-                                   const wchar_t* second, int32_t scaleMax, int32_t a, int32_t b) {
+                                   const wchar_t* second, int64_t scaleMax, int64_t a, int64_t b) {
   const std::wstring separator = std::wstring(L", ") + first + L": ";
   const size_t split = text.find(separator);
   if (!text.starts_with(L"max: ") || split == std::wstring_view::npos) return "rate line format";
   const std::string rate = RateTextProblem(text.substr(5, split - 5), scaleMax);
   if (!rate.empty()) return "rate line: " + rate;
   const std::wstring rest(text.substr(split + separator.size()));
-  const std::wstring format = std::wstring(L"%d, ") + second + L": %d%n";
-  int shownA = 0;
-  int shownB = 0;
+  const std::wstring format = std::wstring(L"%lld, ") + second + L": %lld%n";
+  long long shownA = 0;
+  long long shownB = 0;
   int consumed = 0;
   if (std::swscanf(rest.c_str(), format.c_str(), &shownA, &shownB, &consumed) != 2 ||
       static_cast<size_t>(consumed) != rest.size() || shownA != a || shownB != b) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-inline std::string RateTextProblem(std::wstring_view text, int32_t value) {
+inline std::string RateTextProblem(std::wstring_view text, int64_t value) {
   struct Unit {
     std::wstring_view name;
     int64_t size;
@@ -20,17 +20,18 @@ inline std::string RateTextProblem(std::wstring_view text, int32_t value) {
   }
   if (!unit) return "no unit";
   const std::wstring_view digits = text.substr(0, text.size() - unit->name.size());
-  // The number as "%i" writes it: an optional minus, then digits without leading zeros.
+  // The number as "%lli" writes it: an optional minus, then digits without leading zeros.
   const bool negative = digits.starts_with(L'-');
   const std::wstring_view magnitude = digits.substr(negative ? 1 : 0);
-  if (magnitude.empty() || magnitude.size() > 10) return "no number";
+  if (magnitude.empty() || magnitude.size() > 19) return "no number";
   if (magnitude.size() > 1 && magnitude[0] == L'0') return "leading zero";
-  int64_t number = 0;
+  uint64_t unsignedNumber = 0;
   for (const wchar_t c : magnitude) {
     if (c < L'0' || c > L'9') return "not a number";
-    number = number * 10 + (c - L'0');
+    unsignedNumber = unsignedNumber * 10 + static_cast<uint64_t>(c - L'0');
   }
-  if (negative) number = -number;
+  // Two's complement: the magnitude 2^63 of the lowest value negates to itself.
+  const auto number = static_cast<int64_t>(negative ? 0 - unsignedNumber : unsignedNumber);
   // Bytes only below 1 kb, kb only below 1 Mb, Mb from there on.
   const int64_t v = value;
   if (unit->size == 1 && v >= 1024) return "bytes for a value of 1 kb or more";

@@ -17,9 +17,13 @@ class StillMeter : public MeterCore {
 
  protected:
   int32_t SampleMemory() override { return 0; }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override { received = sent = 0; }
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+    received = sent = 0;
+    return true;
+  }
+  uint64_t ReadTickCount() override { return 0; }
   int32_t ReadCpuUsage() override { return 0; }
-  RatePair ReadDiskUsage() override { return {}; }
+  DiskRatePair ReadDiskUsage() override { return {}; }
   int64_t ReadCalendarTime() override { return 0; }
   void UpdateDisplay(bool) override {}
 };

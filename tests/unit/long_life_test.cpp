@@ -31,6 +31,10 @@ namespace {
 constexpr int32_t kHostile[] = {
     0,       1,       -1,       50,      100,       101,       -100,          1023,         1024,
     1048575, 1048576, 10485760, 2000000, INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1};
+// Disk rates: the same, and the 64-bit rates of fast disks and their extremes.
+constexpr int64_t kHostileDisk[] = {0,         1,         -1,           1023,       1048576,
+                                    INT32_MIN, INT32_MAX, 2147483648,   3000000000, 6000000000,
+                                    INT64_MAX, INT64_MIN, INT64_MAX - 1};
 // Octets between two passes: nothing, a little, a lot, and amounts that make the 32-bit
 // difference wrap to INT32_MIN, -256 and -1.
 constexpr uint32_t kOctetSteps[] = {0,          1,          1500,       65535,      1000000,
@@ -72,8 +76,8 @@ class Picker {
 
 // The readings one pass gives, as the pass must store them.
 struct PassReadings {
-  int32_t mem = 0, cpu = 0, down = 0, up = 0, read = 0, write = 0;
-  int64_t time = 0;
+  int32_t mem = 0, cpu = 0, down = 0, up = 0;
+  int64_t read = 0, write = 0, time = 0;
 };
 
 class LongLifeMeter : public MeterCore {
@@ -103,7 +107,7 @@ class LongLifeMeter : public MeterCore {
     }
     return last.mem = pick.From(kHostile);
   }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
     const uint32_t stepIn = pick.From(kOctetSteps);
     const uint32_t stepOut = pick.From(kOctetSteps);
     received = m_lastNetIn + stepIn;  // wraps
@@ -114,7 +118,10 @@ class LongLifeMeter : public MeterCore {
     };
     last.down = wrapped(stepIn);
     last.up = wrapped(stepOut);
+    return true;
   }
+  // Reads exactly a second apart, so that the figures are the bytes of a pass as they are.
+  uint64_t ReadTickCount() override { return m_netTicks += 1000; }
   int32_t ReadCpuUsage() override {
     // The counters' rate limit over the 32-bit tick count: a pass every 996 ms always collects,
     // also across the wrap.
@@ -123,9 +130,9 @@ class LongLifeMeter : public MeterCore {
     }
     return last.cpu = pick.From(kHostile);
   }
-  RatePair ReadDiskUsage() override {
-    last.read = pick.From(kHostile);
-    last.write = pick.From(kHostile);
+  DiskRatePair ReadDiskUsage() override {
+    last.read = pick.From(kHostileDisk);
+    last.write = pick.From(kHostileDisk);
     return {last.read, last.write};
   }
   int64_t ReadCalendarTime() override {
@@ -146,6 +153,7 @@ class LongLifeMeter : public MeterCore {
  private:
   std::atomic<uint32_t> m_lastRun{static_cast<uint32_t>(kFirstTick)};
   int64_t m_steadyTime = 1'700'000'000;
+  uint64_t m_netTicks = 0;
 };
 
 // What a pass must have stored at the newest index, and the one before it one index down.

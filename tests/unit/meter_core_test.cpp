@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -20,8 +21,12 @@ class FakeMeter : public MeterCore {
   int32_t memReading = 0;
   uint32_t receivedTotal = 0;
   uint32_t sentTotal = 0;
+  bool networkRead = true;
+  // The tick count moves this far at each read: a second, so that figures are the bytes of a pass.
+  uint64_t tickStep = 1000;
+  uint64_t tickNow = 0;
   int32_t cpuReading = 0;
-  RatePair diskReading{};
+  DiskRatePair diskReading{};
   int64_t timeReading = 0;
   // What the transition timer was last asked to do, if anything.
   std::vector<bool> timerRequests;
@@ -31,16 +36,19 @@ class FakeMeter : public MeterCore {
     calls.push_back("memory");
     return memReading;
   }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
     calls.push_back("network");
+    if (!networkRead) return false;
     received = receivedTotal;
     sent = sentTotal;
+    return true;
   }
+  uint64_t ReadTickCount() override { return tickNow += tickStep; }
   int32_t ReadCpuUsage() override {
     calls.push_back("cpu");
     return cpuReading;
   }
-  RatePair ReadDiskUsage() override {
+  DiskRatePair ReadDiskUsage() override {
     calls.push_back("disk");
     return diskReading;
   }
@@ -52,6 +60,15 @@ class FakeMeter : public MeterCore {
     calls.push_back(immediate ? "display(true)" : "display(false)");
   }
   void RunTransitionTimer(bool run) override { timerRequests.push_back(run); }
+  bool PaceFrames(bool perPass) override {
+    paceRequests.push_back(perPass);
+    return paceWorks;
+  }
+
+ public:
+  // What the frame timer was asked to do, and whether it could.
+  std::vector<bool> paceRequests;
+  bool paceWorks = true;
 };
 
 using Calls = std::vector<std::string>;
@@ -68,8 +85,8 @@ struct SampleSet {
   int32_t up = 0;
   int32_t cpu = 0;
   int32_t mem = 0;
-  int32_t read = 0;
-  int32_t write = 0;
+  int64_t read = 0;
+  int64_t write = 0;
   int64_t time = 0;
 
   bool operator==(const SampleSet&) const = default;
@@ -253,6 +270,189 @@ TEST(MeterCoreNetwork, SamplingPassStoresWrapSafeDifferencesAndMovesTheBaseline)
     EXPECT_EQ(meter.m_netHistory[255].second, 40);
     EXPECT_EQ(meter.m_netHistory[254].first, row.down);
   }
+}
+
+// --- Network rates per second of real time ----------------------------------------------------
+
+TEST(BytesPerSecond, DividesByTheTimeThatPassedAndRounds) {
+  struct Row {
+    int32_t bytes;
+    uint64_t elapsedMs;
+    int32_t rate;
+  };
+  const Row rows[] = {
+      {1000, 1000, 1000},
+      {1125, 1125, 1000},
+      {1000, 996, 1004},  // a nominal pass: 0.4 % more than its bytes
+      {3, 2000, 2},       // 1.5: halves away from zero
+      {-3, 2000, -2},
+      {0, 1125, 0},
+      {1000, 0, 1000},  // a clock that did not move: the bytes as they are
+      {INT32_MAX, 500, INT32_MAX},
+      {INT32_MIN, 500, INT32_MIN},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.bytes << " bytes in " << row.elapsedMs << " ms");
+    EXPECT_EQ(BytesPerSecond(row.bytes, row.elapsedMs), row.rate);
+  }
+}
+
+// The frame timer's ticks come when the system delivers them: rounded up to its 15.625 ms tick
+// (93.75 ms instead of 83), or late under load. The interfaces move 1.5 MB/s down and 0.3 MB/s
+// up of real time, counted to the millisecond as the tick count reads it; every pass must show
+// exactly that, however long it lasted. A pass whose read fails shows nothing, and the next one
+// the same rate again.
+TEST(MeterCoreNetwork, RatesArePerSecondOfRealTimeWhateverTheTicksDo) {
+  struct Row {
+    const char* name;
+    double gapMs;    // between two frame ticks
+    int stallTick;   // this tick comes 300 ms late (0: none)
+    int failedPass;  // this pass cannot read the table (0: none)
+  };
+  const Row rows[] = {
+      {"ticks on time", 83.0, 0, 0},
+      {"ticks rounded up to the system tick", 93.75, 0, 0},
+      {"a tick 300 ms late", 93.75, 30, 0},
+      {"a failed read", 93.75, 0, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeMeter meter;
+    meter.tickStep = 0;
+    double now = 250.0;  // ms since the system started
+    const auto atTime = [&meter](double ms) {
+      meter.tickNow = static_cast<uint64_t>(ms);
+      meter.receivedTotal = static_cast<uint32_t>(1500 * meter.tickNow);
+      meter.sentTotal = static_cast<uint32_t>(300 * meter.tickNow);
+    };
+    atTime(now);
+    meter.TakeFirstNetworkTotals();
+    for (int pass = 1; pass <= 5; ++pass) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass);
+      meter.networkRead = pass != row.failedPass;
+      for (int tick = 1; tick <= 12; ++tick) {
+        now += row.gapMs + ((pass - 1) * 12 + tick == row.stallTick ? 300.0 : 0.0);
+        atTime(now);
+        meter.FrameTick();
+      }
+      const RatePair expected = pass == row.failedPass ? RatePair{} : RatePair{1500000, 300000};
+      EXPECT_EQ(meter.m_netHistory[255].first, expected.first);
+      EXPECT_EQ(meter.m_netHistory[255].second, expected.second);
+    }
+  }
+}
+
+// --- Nothing drawn while no one can see ------------------------------------------------------
+
+TEST(ViewerPresence, SessionAndDisplayChanges) {
+  struct Row {
+    const char* name;
+    std::vector<uint32_t> sessionChanges;
+    std::optional<uint32_t> display;  // after the session changes
+    bool remote;
+    bool seen;
+  };
+  const Row rows[] = {
+      {"nothing happened", {}, std::nullopt, false, true},
+      {"locked", {kSessionLock}, std::nullopt, false, false},
+      {"locked and unlocked", {kSessionLock, kSessionUnlock}, std::nullopt, false, true},
+      {"another user on the console", {kSessionConsoleDisconnect}, std::nullopt, false, false},
+      {"back on the console",
+       {kSessionConsoleDisconnect, kSessionConsoleConnect},
+       std::nullopt,
+       false,
+       true},
+      {"remote client gone", {kSessionRemoteDisconnect}, std::nullopt, false, false},
+      {"disconnected and locked, then connected: still locked",
+       {kSessionLock, kSessionRemoteDisconnect, kSessionRemoteConnect},
+       std::nullopt,
+       false,
+       false},
+      {"... and unlocked",
+       {kSessionLock, kSessionRemoteDisconnect, kSessionRemoteConnect, kSessionUnlock},
+       std::nullopt,
+       false,
+       true},
+      {"logon and logoff change nothing", {0x5, 0x6, 0x9}, std::nullopt, false, true},
+      {"display off", {}, kDisplayOff, false, false},
+      {"display dimmed", {}, kDisplayDimmed, false, true},
+      {"display on", {}, kDisplayOn, false, true},
+      {"console display off, session on a remote client", {}, kDisplayOff, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ViewerPresence presence;
+    for (const uint32_t change : row.sessionChanges) presence.SessionChanged(change);
+    if (row.display) presence.ConsoleDisplayChanged(*row.display, row.remote);
+    EXPECT_EQ(presence.Seen(), row.seen);
+  }
+  // A remote client that connects does not look at the console's display.
+  ViewerPresence presence;
+  presence.ConsoleDisplayChanged(kDisplayOff, false);
+  presence.SessionChanged(kSessionRemoteConnect);
+  EXPECT_TRUE(presence.Seen());
+}
+
+// Locked, the meter draws nothing and its timer ticks once a pass, each tick a sampling pass;
+// unlocked, it draws at once and goes back to twelve frames a pass. The histories go on with
+// one sample set per pass throughout.
+TEST(MeterCoreTimers, UnseenTheTimerTicksOnceAPassAndNothingIsDrawn) {
+  FakeMeter meter;
+  meter.timeReading = 1'700'000'000;
+  for (int tick = 0; tick < 17; ++tick) meter.FrameTick();
+  ASSERT_EQ(meter.m_frameTick, 5);
+  meter.m_netScale = 1.0;
+  meter.NetTransition().Start(3.0);
+  meter.SyncTransitionTimer();
+  meter.calls.clear();
+  meter.timerRequests.clear();
+
+  meter.SessionChanged(kSessionLock);
+  EXPECT_EQ(meter.paceRequests, std::vector<bool>{true});
+  EXPECT_EQ(meter.timerRequests, std::vector<bool>{false}) << "the transition waits";
+  EXPECT_EQ(meter.calls, Calls{});
+  for (int tick = 1; tick <= 3; ++tick) {
+    SCOPED_TRACE(testing::Message() << "tick " << tick << " while locked");
+    meter.calls.clear();
+    meter.FrameTick();
+    EXPECT_EQ(meter.calls, (Calls{"memory", "network", "cpu", "disk", "time"}));
+  }
+  meter.calls.clear();
+  meter.TransitionTick();  // one already on its way
+  EXPECT_EQ(meter.calls, Calls{});
+  EXPECT_EQ(meter.m_netScale, 1.0);
+
+  meter.timerRequests.clear();
+  meter.SessionChanged(kSessionUnlock);
+  EXPECT_EQ(meter.paceRequests, (std::vector<bool>{true, false}));
+  EXPECT_EQ(meter.calls, kDisplayOnly) << "drawn at once";
+  EXPECT_EQ(meter.timerRequests, std::vector<bool>{true}) << "the transition goes on";
+  for (int tick = 1; tick <= 12; ++tick) {
+    meter.calls.clear();
+    meter.FrameTick();
+    EXPECT_EQ(meter.calls, tick == 12 ? kPassThenDisplay : kDisplayOnly) << "tick " << tick;
+  }
+  // One pass before the lock, three while locked, one after: five sample sets in a row.
+  EXPECT_EQ(meter.m_timeHistory[250], 0);
+  for (int i = 251; i < 256; ++i) EXPECT_NE(meter.m_timeHistory[i], 0) << i;
+}
+
+// A timer that cannot change its period ticks as before: the passes keep their cadence (twelve
+// ticks each) and still nothing is drawn.
+TEST(MeterCoreTimers, UnseenWithATimerThatKeepsItsPeriod) {
+  FakeMeter meter;
+  meter.paceWorks = false;
+  meter.ConsoleDisplayChanged(kDisplayOff, false);
+  for (int tick = 1; tick <= 24; ++tick) {
+    meter.calls.clear();
+    meter.FrameTick();
+    EXPECT_EQ(meter.calls,
+              tick % 12 == 0 ? (Calls{"memory", "network", "cpu", "disk", "time"}) : Calls{})
+        << "tick " << tick;
+  }
+  meter.calls.clear();
+  meter.ConsoleDisplayChanged(kDisplayDimmed, false);
+  EXPECT_EQ(meter.calls, kDisplayOnly);
 }
 
 // --- Timer work ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/curve_points.h"
+#include "render/scale_update.h"
 #include "render/strip_layout.h"
 #include "render_test_support.h"
 
@@ -163,3 +164,24 @@ TEST(BuildCurvePoints, RateHeightsTruncateAndSaturate) {
 }
 
 }  // namespace
+
+// Disks at 3 and 6 GB/s: once the scale has settled on them, the faster curve stands at 1 / 1.1
+// of a quarter of the strip's height above the disk baseline and the slower one at half that,
+// as any rate below 2 GiB/s would; nothing wraps or clamps on the way.
+TEST(BuildCurvePoints, DisksFasterThanTwoGibibytesPerSecond) {
+  StillMeter meter(400, 500);
+  meter.PushSamples({}, 0, 0, {3'000'000'000, 6'000'000'000}, 1);
+  UpdateScales(meter, true);
+  ASSERT_EQ(meter.m_diskScaleMax, 6600000143);
+  const StripLayout layout = ComputeStripLayout(meter);
+  StripCurves curves;
+  BuildCurvePoints(meter, layout, curves);
+  const double quarter = 500 * 0.25;
+  const float newestRead = curves.diskRead[kHistoryLength].y;
+  const float newestWrite = curves.diskWrite[kHistoryLength].y;
+  EXPECT_NEAR(layout.diskBase - newestWrite, quarter / 1.1, 1.0);
+  EXPECT_NEAR(layout.diskBase - newestRead, quarter / 1.1 / 2, 1.0);
+  // The heights are whole pixels, truncated, like every rate height.
+  EXPECT_EQ(newestWrite, static_cast<float>(layout.diskBase - 113));
+  EXPECT_EQ(newestRead, static_cast<float>(layout.diskBase - 56));
+}

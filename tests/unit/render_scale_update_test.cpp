@@ -60,13 +60,29 @@ TEST(ScaleMaximum, UsesTheSinglePrecisionFactorAndSaturates) {
   }
 }
 
+// The disks' maximum in 64 bits: the same factor, held only at the 64-bit range.
+TEST(ScaleMaximum, DiskMaximaPassTwoGibibytesPerSecond) {
+  const int64_t rows[][2] = {
+      {1000, 1100},
+      {kMax, 2362232062},
+      {3'000'000'000, 3300000071},
+      {6'000'000'000, 6600000143},
+      {INT64_MAX, INT64_MAX},
+      {INT64_MIN, INT64_MIN},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "peak " << row[0]);
+    EXPECT_EQ(ScaleMaximum(row[0]), row[1]);
+  }
+}
+
 TEST(UpdateScales, MaximaAndTargetsFromTheLargestVisibleValue) {
   struct Row {
     const char* name;
     RatePair net;
-    RatePair disk;
+    DiskRatePair disk;
     int32_t netMax;
-    int32_t diskMax;
+    int64_t diskMax;
     double netTarget;
     double diskTarget;
   };
@@ -74,7 +90,11 @@ TEST(UpdateScales, MaximaAndTargetsFromTheLargestVisibleValue) {
       {"download 1000", {1000, 10}, {0, 1000}, 1100, 1100, 33.0 / 1100, 33.0 / 1100},
       {"upload larger", {10, 2000}, {2000, 3}, 2200, 2200, 33.0 / 2200, 33.0 / 2200},
       {"negatives only", {-5000, -1}, {-1, -7}, 0, 0, kInf, kInf},
-      {"huge peak", {kMax, 0}, {0, kMax}, kMax, kMax, 33.0 / kMax, 33.0 / kMax},
+      // The network maximum is held to 32 bits; the disk maximum, in 64 bits, is 1.1 times the
+      // peak like any other.
+      {"huge peak", {kMax, 0}, {0, kMax}, kMax, 2362232062, 33.0 / kMax, 33.0 / 2362232062},
+      {"fast disk, 3 GB/s", {0, 0}, {3'000'000'000, 1}, 0, 3300000071, kInf, 33.0 / 3300000071},
+      {"fast disk, 6 GB/s", {0, 0}, {1, 6'000'000'000}, 0, 6600000143, kInf, 33.0 / 6600000143},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -69,7 +69,7 @@ Hover HoverOf(const StripFrame& frame) {
 
 TEST(FormatRate, UnitsChangeAt1024And1048576) {
   const struct {
-    int32_t value;
+    int64_t value;
     const wchar_t* text;
   } rows[] = {
       {0, L"0 bytes/s"},
@@ -81,6 +81,10 @@ TEST(FormatRate, UnitsChangeAt1024And1048576) {
       {std::numeric_limits<int32_t>::max(), L"2047 Mb/s"},
       {-1, L"-1 bytes/s"},
       {std::numeric_limits<int32_t>::min(), L"-2147483648 bytes/s"},
+      // Disks faster than 2 GiB/s.
+      {3300000071, L"3147 Mb/s"},
+      {6600000143, L"6294 Mb/s"},
+      {std::numeric_limits<int64_t>::max(), L"8796093022207 Mb/s"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.value);
@@ -115,6 +119,21 @@ TEST(RateLines, ShowTheScaleMaximumAndTheNewestRates) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts.front()->text, L"max: 0 bytes/s, down: -5, up: 0");
   EXPECT_EQ(texts.back()->text, L"max: 0 bytes/s, read: 0, write: 0");
+}
+
+// A copy at 3 and 6 GB/s: the disk line shows the figures whole, far past 32 bits, and its
+// maximum in Mb/s; the network line is as before.
+TEST(RateLines, DisksFasterThanTwoGibibytesPerSecond) {
+  StillMeter meter(400, 132);
+  meter.PushSamples({700, 300}, 38, 50, {3'000'000'000, 6'000'000'000}, 1);
+  UpdateScales(meter, true);
+  Composer compose;
+  const StripFrame& frame = compose(meter);
+  const DrawOp* disk = TextStartingWith(frame, L"max: 6294 Mb/s");
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->text, L"max: 6294 Mb/s, read: 3000000000, write: 6000000000");
+  EXPECT_EQ(TextStartingWith(frame, L"max: 770 bytes/s")->text,
+            L"max: 770 bytes/s, down: 700, up: 300");
 }
 
 TEST(UptimeLine, DaysHoursAndMinutesFromThe64BitTickCount) {

@@ -21,10 +21,11 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
       "open 0x800007d0\n"
       "add write 0xc0000bc0   # the write counter\n"
       "cpu 25 format=0xc0000bc6 x3\n"
-      "disk 1048576 -1 collect=0x800007d5 read=7 write=8 fault=0x10 until=d1\r\n"
+      "disk 6000000000 -1 collect=0x800007d5 read=7 write=8 fault=0x10 until=d1\r\n"
       "\n"
-      "table status=0x1f grow=1 x2\n"
-      "row 7 71 5 1 4294967295+10 3 Wireless  Adapter #3\n",
+      "clock 1125\n"
+      "table status=0x1f grow=1 delay=700 x2\n"
+      "row 7 71 5 1 4294967295+10 3+250/s Wireless  Adapter #3\n",
       error);
   ASSERT_TRUE(script) << error;
   EXPECT_EQ(script->opens, std::vector<uint32_t>{0x800007d0u});
@@ -35,6 +36,7 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(script->cpu[0].format[0], 0xc0000bc6u);
   EXPECT_EQ(script->cpu[0].repeat, 3u);
   ASSERT_EQ(script->disk.size(), 1u);
+  EXPECT_EQ(script->disk[0].values[0], 6000000000);  // a fast disk's rate, past 32 bits
   EXPECT_EQ(script->disk[0].values[1], -1);
   EXPECT_EQ(script->disk[0].collect, 0x800007d5u);
   EXPECT_EQ(script->disk[0].format[0], 7u);
@@ -45,13 +47,25 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
   ASSERT_EQ(script->tables.size(), 1u);
   EXPECT_EQ(script->tables[0].status, 0x1fu);
   EXPECT_EQ(script->tables[0].grow, 1u);
+  EXPECT_EQ(script->tables[0].delayMs, 700u);
+  EXPECT_EQ(script->clockStepMs, 1125u);
   ASSERT_EQ(script->tables[0].rows.size(), 1u);
   const standin::TableRow& row = script->tables[0].rows[0];
   EXPECT_EQ(row.in, 4294967295u);
   EXPECT_EQ(row.inStep, 10u);
+  EXPECT_FALSE(row.inPerSecond);
   EXPECT_EQ(row.out, 3u);
-  EXPECT_EQ(row.outStep, 0u);
+  EXPECT_EQ(row.outStep, 250u);
+  EXPECT_TRUE(row.outPerSecond);
   EXPECT_EQ(row.description, "Wireless  Adapter #3");
+}
+
+TEST(StandinScript, TheSystemsClockReadWithTheTable) {
+  std::string error;
+  const std::optional<Script> script = ParseScript("clock real\ntable\n", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_TRUE(script->clockReal);
+  EXPECT_FALSE(script->clockStepMs);
 }
 
 TEST(StandinScript, RefusesWhatItCannotRead) {
@@ -66,6 +80,8 @@ TEST(StandinScript, RefusesWhatItCannotRead) {
       "table grow=2\nrow 1 6 5 1 1 1 eth",     // grows by more rows than it holds
       "table\nrow 1 6 5 1 99999999999 1 eth",  // a count past 32 bits
       "tables",
+      "clock 0",                               // a clock that never moves
+      "disk 99999999999999999999 1",           // past 64 bits
   };
   for (const char* text : lines) {
     SCOPED_TRACE(text);

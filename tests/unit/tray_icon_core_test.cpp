@@ -52,11 +52,11 @@ void Apply(FakeShellTray& tray, Step step) {
 TEST(TrayIconFlags, EventSequences) {
   using S = Step;
   const FlagRow rows[] = {
-      {"add succeeds", true, {S::Create}, "add(7) version", false, false, false, true},
+      {"add succeeds", true, {S::Create}, "add(135) version", false, false, false, true},
       {"add fails: the shell is not up",
        false,
        {S::Create},
-       "add(7) version",
+       "add(135) version",
        true,
        true,
        true,
@@ -64,16 +64,17 @@ TEST(TrayIconFlags, EventSequences) {
       {"new image",
        true,
        {S::Create, S::Icon},
-       "add(7) version modify(2)",
+       "add(135) version modify(2)",
        false,
        false,
        false,
        true},
-      {"delete", true, {S::Create, S::Delete}, "add(7) version delete", true, true, false, false},
-      {"delete after a failed add calls nothing",
+      {"delete", true, {S::Create, S::Delete}, "add(135) version delete", true, true, false, false},
+      // The add may have timed out with the icon up: the shell is asked to delete it all the same.
+      {"delete after a failed add asks the shell",
        false,
        {S::Create, S::Delete},
-       "add(7) version",
+       "add(135) version delete",
        true,
        true,
        false,
@@ -81,7 +82,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"restore after delete",
        true,
        {S::Create, S::Delete, S::Restore},
-       "add(7) version delete add(7) version",
+       "add(135) version delete add(135) version",
        false,
        false,
        false,
@@ -89,7 +90,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"restore while present deletes first",
        true,
        {S::Create, S::Restore},
-       "add(7) version delete add(7) version",
+       "add(135) version delete add(135) version",
        false,
        false,
        false,
@@ -97,7 +98,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"shell restart, hidden window first",
        true,
        {S::Create, S::RestartHiddenFirst},
-       "add(7) version add(7) version delete add(7) version",
+       "add(135) version add(135) version delete add(135) version",
        false,
        false,
        false,
@@ -107,7 +108,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"shell restart, meter window first",
        true,
        {S::Create, S::RestartMeterFirst},
-       "add(7) version delete delete add(7) version add(7) version",
+       "add(135) version delete delete add(135) version add(135) version",
        true,
        false,
        true,
@@ -115,8 +116,8 @@ TEST(TrayIconFlags, EventSequences) {
       {"second restart after meter first, hidden first",
        true,
        {S::Create, S::RestartMeterFirst, S::RestartHiddenFirst},
-       "add(7) version delete delete add(7) version add(7) version "
-       "delete delete add(7) version",
+       "add(135) version delete delete add(135) version add(135) version "
+       "delete delete add(135) version",
        false,
        false,
        false,
@@ -124,16 +125,18 @@ TEST(TrayIconFlags, EventSequences) {
       {"second restart after meter first, meter first",
        true,
        {S::Create, S::RestartMeterFirst, S::RestartMeterFirst},
-       "add(7) version delete delete add(7) version add(7) version "
-       "delete delete add(7) version add(7) version",
+       "add(135) version delete delete add(135) version add(135) version "
+       "delete delete add(135) version add(135) version",
        true,
        false,
        true,
        true},
+      // The failed add may have put the icon up after all, so the meter window's delete asks the
+      // shell; the new one holds nothing and refuses it.
       {"shell comes up after a failed add, hidden first",
        false,
        {S::Create, S::RestartHiddenFirst},
-       "add(7) version add(7) version",
+       "add(135) version delete add(135) version",
        false,
        false,
        false,
@@ -141,7 +144,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"shell comes up after a failed add, meter first",
        false,
        {S::Create, S::RestartMeterFirst},
-       "add(7) version add(7) version add(7) version",
+       "add(135) version delete add(135) version add(135) version",
        true,
        false,
        true,
@@ -149,7 +152,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"work area changes while present",
        true,
        {S::Create, S::WorkArea},
-       "add(7) version add(7) version",
+       "add(135) version add(135) version",
        true,
        false,
        true,
@@ -157,7 +160,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"later work-area changes do nothing",
        true,
        {S::Create, S::WorkArea, S::WorkArea},
-       "add(7) version add(7) version",
+       "add(135) version add(135) version",
        true,
        false,
        false,
@@ -165,7 +168,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"restore clears the hold",
        true,
        {S::Create, S::WorkArea, S::WorkArea, S::Restore},
-       "add(7) version add(7) version delete add(7) version",
+       "add(135) version add(135) version delete add(135) version",
        false,
        false,
        false,
@@ -173,7 +176,7 @@ TEST(TrayIconFlags, EventSequences) {
       {"work area after a delete",
        true,
        {S::Create, S::Delete, S::WorkArea},
-       "add(7) version delete",
+       "add(135) version delete",
        true,
        true,
        false,
@@ -190,7 +193,8 @@ TEST(TrayIconFlags, EventSequences) {
     EXPECT_EQ(tray.m_iconAbsent, row.absent);
     EXPECT_EQ(tray.m_addPending, row.pending);
     EXPECT_EQ(tray.present, row.present);
-    EXPECT_EQ(tray.m_addFlags, 7u);
+    // Message, image, tip, and the standard tooltip that the version-4 callbacks need.
+    EXPECT_EQ(tray.m_addFlags, 135u);
   }
 }
 

@@ -69,8 +69,8 @@ TEST(WinCounters, DiskObjectShowsBothCounterMessages) {
 
   for (int i = 0; i < 4; ++i) {
     host.now += 700;
-    int32_t read = -1;
-    int32_t write = -1;
+    int64_t read = -1;
+    int64_t write = -1;
     disk.GetUsage(read, write);
     EXPECT_EQ(read, 0);
     EXPECT_EQ(write, 0);
@@ -139,8 +139,8 @@ TEST(WinCounters, ReadCounterYieldsReadingsWhenTheWriteCounterFails) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], L"ERROR adding write counter to DiskUsage object: 0xc0000bb9");
 
-  int32_t read = -1;
-  int32_t write = -1;
+  int64_t read = -1;
+  int64_t write = -1;
   host.now += 500;
   disk.GetUsage(read, write);
   EXPECT_EQ(read, 0) << "exactly 500 ms: no collection";

@@ -57,22 +57,24 @@ class SoakMeter : public Scripted<SoakMeter> {
   // Bursts of traffic now and then, so that the scales move and their transitions run.
   uint32_t Traffic() { return Next() % 7 == 0 ? Next() % 50000000u : Next() % 20000u; }
   int32_t SampleMemory() override { return static_cast<int32_t>(Next() % 101); }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
     m_received += Traffic();
     m_sent += Traffic() / 4;
     received = m_received;
     sent = m_sent;
+    return true;
   }
+  // The passes are driven faster than real time: each read counts as a second later.
+  uint64_t ReadTickCount() override { return m_ticks += 1000; }
   int32_t ReadCpuUsage() override { return static_cast<int32_t>(Next() % 101); }
-  RatePair ReadDiskUsage() override {
-    return {static_cast<int32_t>(Traffic()), static_cast<int32_t>(Traffic() / 2)};
-  }
+  DiskRatePair ReadDiskUsage() override { return {Traffic(), Traffic() / 2}; }
 
  private:
   CWinAppEx m_app;
   uint32_t m_seed = 2024;
   uint32_t m_received = 0;
   uint32_t m_sent = 0;
+  uint64_t m_ticks = 0;
 };
 
 void Command(HWND hwnd, UINT id) {

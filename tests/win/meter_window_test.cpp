@@ -43,12 +43,16 @@ class ScriptedMeter : public Scripted<ScriptedMeter> {
     if (initialised) ++passes;
     return 42;
   }
-  void SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
     received = 0xFFFFFF00u + static_cast<uint32_t>(passes) * 0x200u;
     sent = 1000u * static_cast<uint32_t>(passes);
+    return true;
   }
+  // The passes are driven faster than real time: each read counts as a second later.
+  uint64_t ReadTickCount() override { return ticks += 1000; }
   int32_t ReadCpuUsage() override { return 17; }
-  RatePair ReadDiskUsage() override { return {300, 400}; }
+  DiskRatePair ReadDiskUsage() override { return {300, 400}; }
+  uint64_t ticks = 0;
 };
 
 }  // namespace

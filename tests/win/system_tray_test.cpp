@@ -40,7 +40,8 @@ TEST(SystemTray, AddsTheIconAndRemovesItWhenDestroyed) {
     EXPECT_FALSE(tray.m_iconHidden);
     EXPECT_FALSE(tray.m_iconAbsent);
     EXPECT_FALSE(tray.m_addPending);
-    EXPECT_EQ(tray.m_addFlags, static_cast<uint32_t>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(tray.m_addFlags,
+              static_cast<uint32_t>(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP));
 
     const NOTIFYICONDATAW& data = tray.m_iconData;
     EXPECT_EQ(data.cbSize, 976u);

@@ -1,0 +1,53 @@
+// The meter window's side of who can see the strip (the session and the console's display) and of
+// the time zone that the hover time is shown in.
+#include "app/meter_dlg_win.h"
+
+#include <wtsapi32.h>
+
+#include <cstring>
+#include <ctime>
+
+void CMeterDlg::WatchPresence() {
+  m_sessionNotifications =
+      ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
+  // The system answers this registration with the display's present state.
+  m_displayNotifications = ::RegisterPowerSettingNotification(m_hWnd, &GUID_CONSOLE_DISPLAY_STATE,
+                                                              DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+LRESULT CMeterDlg::OnDestroy(WPARAM, LPARAM) {
+  if (m_sessionNotifications) ::WTSUnRegisterSessionNotification(m_hWnd);
+  m_sessionNotifications = false;
+  if (m_displayNotifications) ::UnregisterPowerSettingNotification(m_displayNotifications);
+  m_displayNotifications = nullptr;
+  return Default();
+}
+
+LRESULT CMeterDlg::OnSessionChange(WPARAM wParam, LPARAM) {
+  SessionChanged(static_cast<uint32_t>(wParam));
+  return 0;
+}
+
+LRESULT CMeterDlg::OnPowerBroadcast(WPARAM wParam, LPARAM lParam) {
+  const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+  if (wParam == PBT_POWERSETTINGCHANGE && setting &&
+      setting->PowerSetting == GUID_CONSOLE_DISPLAY_STATE && setting->DataLength >= sizeof(DWORD)) {
+    DWORD state = 0;
+    std::memcpy(&state, setting->Data, sizeof state);
+    ConsoleDisplayChanged(state, ::GetSystemMetrics(SM_REMOTESESSION) != 0);
+    return TRUE;
+  }
+  return Default();
+}
+
+// The run time reads the time zone once; after the system's changes (a new zone when travelling,
+// a daylight-saving switch) it reads it again, so that the hover time is local time at once.
+LRESULT CMeterDlg::OnTimeChange(WPARAM, LPARAM) {
+  _tzset();
+  return 0;
+}
+
+LRESULT CMeterDlg::OnSettingChange(WPARAM, LPARAM) {
+  _tzset();
+  return Default();
+}

@@ -1,0 +1,200 @@
+// The meter window and the system's notifications about who can see it, delivered as the system
+// delivers them (Wine sends none of them itself): nothing is drawn while the session is locked or
+// the console's display is off, the sampling goes on, and the first frame comes at once when
+// someone can see the strip again. Also: the shell's two messages are let through from a lower
+// level, and the hover time follows a change of the time zone.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <wtsapi32.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "render/frame_clock_win.h"
+#include "scripted_meter.h"
+
+namespace {
+
+constexpr uint32_t kPoison = 0x00FF00FFu;
+
+class WatchedMeter : public Scripted<WatchedMeter> {
+ public:
+  int passes = 0;
+  int32_t SampleMemory() override {
+    if (initialised) ++passes;
+    return 42;
+  }
+  // A pixel that every frame paints over, whatever the strip's size (the top border's right
+  // end); poisoned, it shows whether a frame was drawn since.
+  uint32_t& Probe() {
+    // Read from the section's own record: the frame's surface holds the bitmap selected. What GDI
+    // has batched is drawn first.
+    ::GdiFlush();
+    DIBSECTION dib{};
+    EXPECT_EQ(::GetObjectW(m_backBitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib));
+    auto* bits = static_cast<uint32_t*>(dib.dsBm.bmBits);
+    const size_t width = static_cast<size_t>(dib.dsBm.bmWidth);
+    if (!bits) {
+      ADD_FAILURE() << "the frame bitmap has no pixels";
+      static uint32_t none = 0;
+      return none;
+    }
+    // The section was made top-down: its first row in memory is the top one.
+    return bits[width - 1];
+  }
+  bool DrawnSincePoisoned() { return Probe() != kPoison; }
+};
+
+// The console display's state as the power notification carries it.
+LRESULT SendDisplayState(HWND window, DWORD state) {
+  struct {
+    POWERBROADCAST_SETTING header;
+    DWORD rest;  // the header holds the first byte of Data
+  } setting{};
+  setting.header.PowerSetting = GUID_CONSOLE_DISPLAY_STATE;
+  setting.header.DataLength = sizeof(DWORD);
+  std::memcpy(setting.header.Data, &state, sizeof state);
+  return ::SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                        reinterpret_cast<LPARAM>(&setting));
+}
+
+TEST(MeterPresence, NothingIsDrawnWhileNoOneCanSeeTheStrip) {
+  struct Row {
+    const char* name;
+    std::function<void(HWND)> hide;
+    std::function<void(HWND)> show;
+  };
+  const DWORD session = [] {
+    DWORD id = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &id);
+    return id;
+  }();
+  const auto change = [session](WPARAM what) {
+    return [session, what](HWND w) { ::SendMessageW(w, WM_WTSSESSION_CHANGE, what, session); };
+  };
+  const Row rows[] = {
+      {"locked", change(WTS_SESSION_LOCK), change(WTS_SESSION_UNLOCK)},
+      {"another user on the console", change(WTS_CONSOLE_DISCONNECT), change(WTS_CONSOLE_CONNECT)},
+      {"display off", [](HWND w) { SendDisplayState(w, 0); },
+       [](HWND w) { SendDisplayState(w, 1); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WatchedMeter meter;
+    meter.script = [&](WatchedMeter& m) {
+      for (int i = 0; i < 12; ++i) m.OnTimer(m.m_frameTimer);
+      ASSERT_EQ(m.passes, 1);
+      row.hide(m.m_hWnd);
+      m.Probe() = kPoison;
+      // Unseen, the frame timer ticks once a pass, and each tick is a pass.
+      for (int i = 0; i < 5; ++i) m.OnTimer(m.m_frameTimer);
+      EXPECT_EQ(m.passes, 6);
+      ::SetWindowPos(m.m_hWnd, nullptr, 0, 0, 420, 160, SWP_NOMOVE | SWP_NOZORDER);
+      ::SendMessageW(m.m_hWnd, WM_COMMAND, 32779, 0);  // "Light Mode"
+      EXPECT_FALSE(m.DrawnSincePoisoned()) << "a frame was drawn for no one";
+
+      row.show(m.m_hWnd);
+      EXPECT_TRUE(m.DrawnSincePoisoned()) << "no frame at once when the strip is seen again";
+      EXPECT_EQ(m.m_frameTick, 0);
+      // Twelve frames a pass again.
+      for (int i = 0; i < 11; ++i) m.OnTimer(m.m_frameTimer);
+      EXPECT_EQ(m.passes, 6);
+      m.OnTimer(m.m_frameTimer);
+      EXPECT_EQ(m.passes, 7);
+      // Seven sample sets in a row: no gap in the histories.
+      for (int i = 249; i < 256; ++i) EXPECT_NE(m.m_timeHistory[i], 0) << i;
+      EXPECT_EQ(m.m_timeHistory[248], 0);
+      ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+  }
+}
+
+// A dimmed display still shows the strip; other power broadcasts pass to the default handling.
+TEST(MeterPresence, ADimmedDisplayStillDraws) {
+  WatchedMeter meter;
+  meter.script = [&](WatchedMeter& m) {
+    EXPECT_EQ(SendDisplayState(m.m_hWnd, 2), TRUE);
+    m.Probe() = kPoison;
+    m.OnTimer(m.m_frameTimer);
+    EXPECT_TRUE(m.DrawnSincePoisoned());
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+}
+
+class RecordingFilter : public MessageFilter {
+ public:
+  bool AllowFromLowerLevel(HWND window, UINT message) override {
+    allowed.emplace_back(window, message);
+    return true;
+  }
+  std::vector<std::pair<HWND, UINT>> allowed;
+};
+
+class FilteredMeter : public Scripted<FilteredMeter> {
+ public:
+  explicit FilteredMeter(MessageFilter& filter) { UseMessageFilter(filter); }
+};
+
+// Run elevated, the program hears the shell only through these: the restart broadcast at both of
+// its windows and the icon's callback at the strip, and nothing else.
+TEST(MeterElevated, ExactlyTheShellsTwoMessagesAreLetThrough) {
+  RecordingFilter filter;
+  FilteredMeter meter(filter);
+  HWND strip = nullptr;
+  HWND hidden = nullptr;
+  meter.script = [&](FilteredMeter& m) {
+    strip = m.m_hWnd;
+    hidden = m.m_tray.m_hWnd;
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+  const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+  ASSERT_NE(hidden, nullptr);
+  const std::vector<std::pair<HWND, UINT>> expected = {
+      {strip, taskbarCreated}, {strip, WM_APP + 10}, {hidden, taskbarCreated}};
+  EXPECT_EQ(filter.allowed, expected);
+}
+
+// The run time reads the time zone once; the strip has it read again when the system announces a
+// change, so that the hover time is in the new zone at once.
+TEST(MeterTimeZone, TheHoverTimeFollowsAChangeOfZone) {
+  SystemFrameClock clock;
+  const auto hoverTime = [&clock] {
+    std::array<wchar_t, 32> text{};
+    const size_t length = clock.FormatLocalTime(1'700'000'000, L"%H:%M:%S", text);
+    return std::wstring(text.data(), length);
+  };
+  ::_putenv("TZ=UTC0");
+  ::_tzset();
+  ASSERT_EQ(hoverTime(), L"22:13:20");
+  WatchedMeter meter;
+  std::wstring before;
+  std::wstring afterTimeChange;
+  std::wstring afterSettingChange;
+  meter.script = [&](WatchedMeter& m) {
+    ::_putenv("TZ=ABC-5");  // five hours east
+    before = hoverTime();
+    ::SendMessageW(m.m_hWnd, WM_TIMECHANGE, 0, 0);
+    afterTimeChange = hoverTime();
+    ::_putenv("TZ=XYZ+3");
+    ::SendMessageW(m.m_hWnd, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    afterSettingChange = hoverTime();
+    ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+  };
+  meter.DoModal();
+  ::_putenv("TZ=");
+  ::_tzset();
+  EXPECT_EQ(before, L"22:13:20") << "the run time keeps the zone it read";
+  EXPECT_EQ(afterTimeChange, L"03:13:20");
+  EXPECT_EQ(afterSettingChange, L"19:13:20");
+}
+
+}  // namespace
