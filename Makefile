@@ -17,7 +17,7 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps native win fuzzers test soak run bench pictures dist clean
+.PHONY: deps native win fuzzers test soak faults run bench pictures dist clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -51,7 +51,7 @@ test: native win fuzzers dist
 # Long runs that CI does not make: the long forms of what make test runs short. One step a line;
 # add yours below. CHAOS_STARTS=1 CHAOS_SEED=n replays a failed start of the stored-settings chaos.
 CHAOS_STARTS ?= 50
-soak: native win fuzzers
+soak: native win fuzzers dist
 	VANTIC_LONG_LIFE_PASSES=200000 $(NATIVE)/unit_tests --gtest_filter='LongLife.*'
 	tools/fuzz.sh $(FUZZ) soak
 	tools/test-session.sh env VANTIC_EXE=$(CURDIR)/$(WIN)/vantic.exe \
@@ -63,6 +63,12 @@ soak: native win fuzzers
 	  VANTIC_DRIVER=$(CURDIR)/$(WIN)/e2e_driver.exe \
 	  tools/test-session.sh bash tests/e2e/long_run.sh
 	tools/test-session.sh bench/frame_rate_under_load.sh $(WIN)/frame_rate.exe 30
+	tests/faults/faults.sh dist
+
+# Every fallible call of the released program failed once and for 10 s, site by site, and survived
+# (tests/faults/): about two hours. make test runs a sample of the sites.
+faults: win dist
+	tests/faults/faults.sh dist
 
 run: win
 	tools/run.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe

@@ -1,14 +1,17 @@
 // A stand-in for the shell's notification area, for the end-to-end tests: a window of the class
 // that the shell library hands icon calls to, which refuses every call until the test opens its
 // gate and then holds each icon once, as the shell does. It logs every call.
-//   e2e_shell <log> <gate> <quit> <life-ms>
+//   e2e_shell <log> <gate> <quit> <life-ms> [<restart>]
+// While a file <restart> exists, the shell restarts as the desktop's does: it forgets every icon,
+// removes the file and announces itself with "TaskbarCreated" to every top-level window.
 // Wine's shell library sends each call to the first window of that class it finds, as
 // WM_COPYDATA whose dwData is the call (NIM_ADD ...) and whose data begins with the icon's window
 // (32 bits), identifier and flags: the stand-in, made after the prefix's own, is found first.
 // Windows' shell is reached differently; on Windows a busy shell refuses or times out an add the
 // same way as far as the program can tell (Shell_NotifyIconW returns FALSE). Log lines:
 //   <ms> <call> hwnd=<hex> id=<n> flags=0x<hex> -> <0|1> icons=<n>
-// The first line is "<ms> ready", and "<ms> accepting" comes when the gate is seen open.
+// The first line is "<ms> ready", and "<ms> accepting" comes when the gate is seen open; a restart
+// logs "<ms> restarted icons=0".
 #include <windows.h>
 #include <shellapi.h>
 
@@ -24,6 +27,7 @@ namespace {
 FILE* g_log = nullptr;
 const char* g_gate = nullptr;
 const char* g_quit = nullptr;
+const char* g_restart = nullptr;
 DWORD g_start = 0;
 bool g_accepting = false;
 std::set<std::pair<uint32_t, uint32_t>> g_icons;  // (window, identifier)
@@ -78,6 +82,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   }
   if (message == WM_TIMER) {
     CheckGate();
+    if (g_restart && Exists(g_restart)) {
+      g_icons.clear();
+      ::DeleteFileA(g_restart);
+      Line("restarted icons=0");
+      ::SendNotifyMessageA(HWND_BROADCAST, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    }
     if (Exists(g_quit)) ::PostQuitMessage(0);
     return 0;
   }
@@ -88,13 +98,14 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: e2e_shell <log> <gate> <quit> <life-ms>\n");
+    std::fprintf(stderr, "usage: e2e_shell <log> <gate> <quit> <life-ms> [<restart>]\n");
     return 2;
   }
   g_log = std::fopen(argv[1], "wb");  // lines end in \n alone, for the test's tools
   if (!g_log) return 1;
   g_gate = argv[2];
   g_quit = argv[3];
+  g_restart = argc > 5 ? argv[5] : nullptr;
   g_start = ::GetTickCount();
   WNDCLASSA wc{};
   wc.lpfnWndProc = Procedure;

@@ -52,6 +52,12 @@ open_gate() { : >"$script_dir/gate-$1"; }
 
 # Starts the meter with the stand-ins, once the prefix's services run without them. Sets app_pid.
 start_scripted_app() {
+  scripted_services_up
+  launch_scripted
+}
+
+# Brings the prefix's services up, from a process without the stand-ins.
+scripted_services_up() {
   xdotool mousemove 1590 990 >/dev/null 2>&1 || true
   # The services of an earlier start end with its server; new ones must not start from the meter.
   WINEPREFIX=$prefix timeout 60 "$wineserver" -w 2>/dev/null || true
@@ -66,8 +72,13 @@ start_scripted_app() {
     sleep 0.1
   done
   prefix_services_up || fail "the prefix's services did not start"
+}
+
+# Starts the meter with the stand-ins (or the command given, which starts it). Sets app_pid.
+launch_scripted() {
+  [ $# -gt 0 ] || set -- "$VANTIC_EXE"
   VANTIC_STANDIN_SCRIPT=$script_path WINEDLLOVERRIDES='mscoree,mshtml=;pdh,iphlpapi=n' \
-    "$run" "$VANTIC_EXE" &
+    "$run" "$@" &
   app_pid=$!
 }
 

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""The call sites of a recording run, and sites named by function, for the fault runs.
+
+    sites.py list LOG DEBUG_FILE        every distinct site that the recording's log shows
+    sites.py named DEBUG_FILE SPEC...   sites named "call@function" (a part of the name)
+
+A site is a fallible call and the place in the program's own code that it was made from: the
+first frame of the call's stack whose function is one of the program's sources (a file named
+relative to the source tree), not the runtime's or the standard library's, which the build names
+by absolute paths. Each output line is tab-separated:
+
+    call  depths  lo  hi  family  phase  function  place
+
+where depths are the indexes of that frame among the stacks' program frames (* for any), [lo, hi)
+the offsets from the program's base that the frame must lie in, and phase the scenario step
+("phase <name>" lines of the log) in which the site was first reached. A stack with no frame of
+the program's own sources gives a site at its innermost frame, family "runtime".
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import crash_report  # noqa: E402  (symbolize, addr2line_tool)
+
+FAMILIES = {
+    "gdi": ["CreateCompatibleDC", "CreateCompatibleBitmap", "CreateDIBSection",
+            "CreateFontIndirectW", "CreateSolidBrush", "CreatePen", "SelectObject", "BitBlt",
+            "GetDC", "BeginPaint", "UpdateLayeredWindow", "SetLayeredWindowAttributes"],
+    "window": ["CreateDialogParamW", "CreateWindowExW", "SetTimer", "SetWindowPos"],
+    "menu": ["LoadMenuW", "TrackPopupMenu"],
+    "icon": ["Shell_NotifyIconW"],
+    "registry": ["RegOpenKeyExW", "RegCreateKeyExW", "RegQueryValueExW", "RegSetValueExW"],
+    "library": ["LoadLibraryA", "LoadLibraryExA", "LoadLibraryW", "LoadLibraryExW",
+                "GetProcAddress"],
+    "heap": ["HeapAlloc", "malloc", "calloc", "realloc"],
+    "counters": ["PdhOpenQueryW", "PdhAddEnglishCounterW", "PdhCollectQueryData",
+                 "PdhGetFormattedCounterValue"],
+    "table": ["GetIfTable"],
+}
+FAMILY_OF = {call: family for family, calls in FAMILIES.items() for call in calls}
+
+
+def image_base(debug_path):
+    """The address the program is linked at, from its PE header."""
+    with open(debug_path, "rb") as image:
+        data = image.read(4096)
+    header = crash_report.u32(data, 0x3C)
+    return crash_report.u64(data, header + 24 + 24)
+
+
+# The program's own sources, as the build names them: relative to the source tree, or to a build
+# tree inside it (build/<tree>/../../app/...).
+OWN_SOURCE = re.compile(r"^(build/[^/]+/(\.\./\.\./)?)?(app|framework|menu|model|probes|raster|render|tray)/")
+
+
+def source_path(place):
+    return OWN_SOURCE.sub(r"\3/", place.rsplit(":", 1)[0] if ":" in place else place)
+
+
+def ours(place):
+    return OWN_SOURCE.match(place) is not None
+
+
+def describe(chain):
+    """The function and place of a frame: the innermost entry of its inline chain that is ours,
+    named by the innermost of them that has a name."""
+    own = [(function, place) for function, place in chain if ours(place)]
+    if not own:
+        return chain[0] if chain else ("??", "??:0")
+    named = [function for function, _ in own if function != "??"]
+    return (named[0] if named else "??"), OWN_SOURCE.sub(r"\3/", own[0][1])
+
+
+def read_log(path):
+    """(call, frames, phase) of each recorded stack, in the order first seen."""
+    phase, stacks = "start", []
+    with open(path, errors="replace") as log:
+        for line in log:
+            words = line.split()
+            if len(words) >= 2 and words[0] == "phase":
+                phase = words[1]
+            elif len(words) == 3 and words[0] == "stack" and words[2] != "-":
+                stacks.append((words[1], [int(f, 16) for f in words[2].split(",")], phase))
+    return stacks
+
+
+def list_sites(log_path, debug_path):
+    base = image_base(debug_path)
+    stacks = read_log(log_path)
+    # The frame before a return address is the call's own line.
+    addresses = sorted({base + f - 1 for _, frames, _ in stacks for f in frames})
+    symbols = crash_report.symbolize(debug_path, None, addresses)
+    sites = {}
+    for call, frames, phase in stacks:
+        chosen = None
+        for depth, frame in enumerate(frames):
+            chain = symbols.get(base + frame - 1, [])
+            if chain and ours(chain[-1][1]):
+                chosen = (depth, frame, FAMILY_OF.get(call, "?"), chain)
+                break
+        if chosen is None:
+            chosen = (0, frames[0], "runtime", symbols.get(base + frames[0] - 1, []))
+        depth, frame, family, chain = chosen
+        # One site, however many frames of the runtime lie between the call and this frame.
+        key = (call, frame)
+        if key not in sites:
+            function, place = describe(chain)
+            sites[key] = [call, set(), "%x" % frame, "%x" % (frame + 1), family, phase, function,
+                          place]
+        sites[key][1].add(depth)
+    for row in sites.values():
+        row[1] = ",".join(str(d) for d in sorted(row[1]))
+    return [tuple(row) for row in sites.values()]
+
+
+def function_ranges(debug_path):
+    """(name, start, end) of every function of the program, demangled, as offsets."""
+    base = image_base(debug_path)
+    nm = crash_report.addr2line_tool().replace("addr2line", "nm")
+    output = subprocess.run([nm, "-C", "-S", "--defined-only", debug_path], capture_output=True,
+                            text=True, check=True).stdout
+    for line in output.splitlines():
+        parts = line.split(" ", 3)
+        if len(parts) == 4 and parts[2] in "tT":
+            start, size = int(parts[0], 16), int(parts[1], 16)
+            yield parts[3], start - base, start - base + size
+
+
+def named_sites(debug_path, specs):
+    functions = list(function_ranges(debug_path))
+    rows = []
+    for spec in specs:
+        call, _, name = spec.partition("@")
+        found = [f for f in functions if name in f[0]]
+        if len(found) != 1:
+            sys.exit("sites.py: %s names %d functions: %s" % (
+                spec, len(found), ", ".join(f[0] for f in found[:5])))
+        function, lo, hi = found[0]
+        rows.append((call, "*", "%x" % lo, "%x" % hi, FAMILY_OF.get(call, "?"), "any", function,
+                     "-"))
+    return rows
+
+
+def main():
+    if len(sys.argv) >= 4 and sys.argv[1] == "list":
+        rows = list_sites(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "named":
+        rows = named_sites(sys.argv[2], sys.argv[3:])
+    else:
+        sys.exit(__doc__)
+    for row in rows:
+        print("\t".join(row))
+
+
+if __name__ == "__main__":
+    main()
