@@ -26,13 +26,18 @@ expected_flags="1,1,1"
 expected_transparency="50,0"
 
 # The disk rates hold still, so that their curves lie flat where the strip's own code puts them;
-# the processor load goes up and down from one sample to the next, so that its curve moves with
-# every frame; the interface table's traffic is steady.
+# the processor load and the interface's traffic go up and down from one sample to the next, so
+# that their curves move with every frame.
 write_fault_script() {
   {
-    local i
+    local i received=0 sent=0
     for i in $(seq 1 150); do printf 'cpu 30\ncpu 50\n'; done
-    printf 'disk 1048576 524288\ntable\nrow 1 6 5 1 0+200000/s 0+50000/s Ethernet Adapter\n'
+    printf 'disk 1048576 524288\n'
+    for i in $(seq 1 300); do
+      received=$((received + (i % 2 ? 100000 : 300000)))
+      sent=$((sent + 50000))
+      printf 'table\nrow 1 6 5 1 %d %d Ethernet Adapter\n' "$received" "$sent"
+    done
   } | write_script
 }
 
@@ -159,25 +164,46 @@ strip_rows() {
   read -r read_row write_row <<<"${want[disk:1048576/524288]}"
 }
 
-# The box (width x height + left + top) that the uptime line's text fills: the same text in the
-# same font gives the same box whatever the time (its figures are all of one width).
+# Where the uptime line's text lies and how tall it is (height + left + top of the box it fills):
+# the strip's font at its place gives the same whatever the time and the load, which only change
+# the box's width.
 uptime_box() {
   local shot box
   shot=$(mktemp --suffix=.png)
   capture_strip "$shot"
-  box=$(convert "$shot" -crop "$((w_now - 4))x20+2+$((N + 2))" +repage -fuzz 10% -trim \
-    -format '%@' info:)
+  box=$(convert "$shot" -crop "$((w_now - 4))x20+2+$((N + 2))" +repage -fuzz 10% -format '%@' info:)
   rm -f "$shot"
-  echo "$box"
+  echo "${box#*x}"
 }
 
-# Whether the strip shows correct frames now: drawn in the light colours, the disk curves flat at
-# their rows, the uptime line in the strip's font, and a processor curve that moves from frame to
-# frame. Sets frame_problem when not.
+# Whether the disk curves lie flat at their rows, where the strip's own code puts them, unless the
+# disk counters showed their start-up message (messages holds the texts of the boxes that the start
+# showed), after which they draw nothing, as they should. Sets frame_problem when not.
+disk_curves_ok() {
+  local columns="$((w_now - 25)) $((w_now - 20)) $((w_now - 15)) $((w_now - 9))" curve row tops bad
+  frame_problem=
+  [[ ${messages:-} != *DiskUsage* ]] || return 0
+  for curve in read write; do
+    row=$read_row
+    [ "$curve" = read ] || row=$write_row
+    tops=$(driver tops "$curve" $((M + 1)) "$D" $columns 2>/dev/null) || tops=
+    bad=$(awk -v y="$row" -v y1="$D" '{ r = $2 < 0 ? y1 : $2; if (r - y > 1 || y - r > 1) n++ }
+      END { print n + 0 }' <<<"$tops")
+    [ -n "$tops" ] && [ "$bad" = 0 ] ||
+      frame_problem="the $curve curve is not at row $row: $(tr '\n' ' ' <<<"$tops")"
+  done
+  [ -z "$frame_problem" ]
+}
+
+# Whether the strip shows correct frames now: drawn in the light colours, the uptime line in the
+# strip's font at its place, processor and network curves that move from frame to frame (but a
+# processor counter that showed its start-up message, which draws nothing of its own) and, unless
+# $1 is "moving", the disk curves at their rows. Sets frame_problem when not.
 frames_ok() {
-  local x y h shot1 shot2 columns tops bad moved curve row box
+  local x y h shot1 shot2 moved box band name rows
   frame_problem=
   read -r x y w_now h < <(driver rect) || { frame_problem="no strip"; return 1; }
+  if [ "${1:-}" != moving ]; then disk_curves_ok || return 1; fi
   shot1=$(mktemp --suffix=.png)
   shot2=$(mktemp --suffix=.png)
   capture_strip "$shot1"
@@ -186,25 +212,27 @@ frames_ok() {
       frame_problem="the background at ($((w_now / 3)), $y) is $(pixel "$shot1" $((w_now / 3)) "$y")"
     fi
   done
-  columns="$((w_now - 25)) $((w_now - 20)) $((w_now - 15)) $((w_now - 9))"
-  for curve in read write; do
-    row=$read_row
-    [ "$curve" = read ] || row=$write_row
-    tops=$(driver tops "$curve" $((M + 1)) "$D" $columns 2>/dev/null) || tops=
-    bad=$(awk -v y="$row" -v y1="$D" '{ r = $2 < 0 ? y1 : $2; if (r - y > 1 || y - r > 1) n++ }
-      END { print n + 0 }' <<<"$tops")
-    [ -n "$tops" ] && [ "$bad" = 0 ] || frame_problem="the $curve curve is not at row $row: $tops"
-  done
   box=$(uptime_box)
   [ "$box" = "$reference_box" ] ||
-    frame_problem="the uptime line fills $box, not $reference_box as without faults"
+    frame_problem="the uptime line fills a box of height $box, not $reference_box as without faults"
   sleep 0.3
   capture_strip "$shot2"
-  local band="${w_now}x$((P - N - 30))+0+$((N + 30))"
-  convert "$shot1" -crop "$band" +repage "$shot1"
-  convert "$shot2" -crop "$band" +repage "$shot2"
-  moved=$(compare -metric AE "$shot1" "$shot2" null: 2>&1) || true
-  [ "${moved%% *}" != 0 ] || frame_problem="the processor curve did not move in 0.3 s"
+  # The processor band below its text, and the network band below its rate line.
+  for band in processor network; do
+    rows="$((P - N - 30))+0+$((N + 30))"
+    name="processor curve"
+    if [ "$band" = network ]; then
+      rows="$((N - 20))+0+20"
+      name="network curves"
+    elif [[ ${messages:-} == *CPUUsage* ]]; then
+      continue
+    fi
+    convert "$shot1" -crop "${w_now}x$rows" +repage "$shot1.$band.png"
+    convert "$shot2" -crop "${w_now}x$rows" +repage "$shot2.$band.png"
+    moved=$(compare -metric AE "$shot1.$band.png" "$shot2.$band.png" null: 2>&1) || true
+    [ "${moved%% *}" != 0 ] || frame_problem="the $name did not move in 0.3 s"
+    rm -f "$shot1.$band.png" "$shot2.$band.png"
+  done
   rm -f "$shot1" "$shot2"
   [ -z "$frame_problem" ]
 }

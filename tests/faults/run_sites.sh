@@ -56,15 +56,22 @@ await() {
 
 # The checks of a running program once a fault has ended at time $1 (or before): within 2 s of
 # that, or of now if that has passed while the scenario ran, correct frames, one icon and a menu
-# that opens. Sets outcome when one fails, else checked to the seconds the frames took.
+# that opens. A fault of the counters ($2 "counters") took disk samples away: their curves lie flat
+# again once five passes have come since. Sets outcome when one fails, else checked to the seconds
+# the frames took.
 check_running() {
-  local from=$1 deadline
+  local from=$1 family=$2 deadline settle=
   later "$from" "$(now)" || from=$(now)
   deadline=$(awk -v e="$from" -v d="$deadline_s" 'BEGIN { printf "%.3f", e + d }')
-  [ "$(app_state)" = running ] || { outcome="FAILED: $(app_state)"; return 1; }
-  await frames_ok "$deadline" "$from" ||
+  [ "$(app_state)" = running ] || { outcome="FAILED: $(app_state)$(program_said)"; return 1; }
+  [ "$family" != counters ] || settle=moving
+  await "frames_ok $settle" "$deadline" "$from" ||
     { outcome="FAILED: no correct frames within $deadline_s s: $frame_problem"; return 1; }
   checked=$waited
+  if [ -n "$settle" ]; then
+    await disk_curves_ok "$(awk -v e="$from" 'BEGIN { printf "%.3f", e + 7 }')" "$from" ||
+      { outcome="FAILED: $frame_problem 7 s after the fault"; return 1; }
+  fi
   await '[ "$(shell_icons)" = 1 ]' "$deadline" "$from" ||
     { outcome="FAILED: the shell holds $(shell_icons) icons"; return 1; }
   menu_opens 2000 || { outcome="FAILED: the menu did not open"; return 1; }
@@ -86,9 +93,9 @@ fault_end() {
   host_time "$begin"
 }
 
-# One run under plan $1; sets outcome.
+# One run under plan $1, of a site of family $2; sets outcome.
 run_one() {
-  local plan=$1 registry_before registry_after boxes end expected saved changed checked
+  local plan=$1 family=${2:-} registry_before registry_after end expected saved changed checked
   outcome=
   prepare_scripted_strip
   write_fault_script
@@ -96,7 +103,7 @@ run_one() {
   start_faulted "$plan"
   host0=$(now)
   tick0=$(awk '$1 == "attached" { print $3; exit }' "$fault_log")
-  boxes=$(driver startup 20000 | sed -n 's/^box: //p' | tr '\n' ' ') || true
+  messages=$(driver startup 20000 | sed -n 's/^box: //p' | tr '\n' ' ') || true
   if ! driver find-strip 100 >/dev/null 2>&1; then
     outcome="FAILED: no strip ($(app_state))$(program_said)"
     return 0
@@ -116,14 +123,14 @@ run_one() {
   if [ -n "$end" ] && later "$(now)" "$end"; then
     later "$end" "$settled" || end=$settled
     while ! later "$(now)" "$end"; do sleep 0.2; done
-    check_running "$end" || return 0
+    check_running "$end" "$family" || return 0
   fi
   scenario
   [ -n "$plan" ] || end=$(now)
   [ -n "$end" ] || end=$(fault_end)
   if [ -n "$end" ]; then
     while ! later "$(now)" "$end"; do sleep 0.2; done
-    check_running "$end" || return 0
+    check_running "$end" "$family" || return 0
     outcome="survived (correct frames $checked s after the fault)"
   fi
   expected=$(expected_settings)
@@ -143,7 +150,7 @@ run_one() {
   changed=$(diff <(echo "$registry_before") <(echo "$registry_after") | grep '^[<>]' | head -n 3) ||
     true
   [ -z "$changed" ] || { outcome="FAILED: written outside the settings: $changed"; return 0; }
-  [ -z "$boxes" ] || outcome="$outcome; messages: $boxes"
+  [ -z "$messages" ] || outcome="$outcome; messages: $messages"
 }
 
 # Ends every program of the run, the prefix's services with them, so that nothing of one run
@@ -168,7 +175,7 @@ echo "run without faults: $outcome, the uptime line fills $reference_box"
 while IFS=$'\t' read -r call depths lo hi family phase function place; do
   for mode in first $window_ms; do
     case $modes in both) ;; first) [ "$mode" = first ] || continue ;; 10s) [ "$mode" = first ] && continue ;; esac
-    run_one "fail $call $depths $lo $hi $mode"
+    run_one "fail $call $depths $lo $hi $mode" "$family"
     end_run
     fault=$([ "$mode" = first ] && echo "first call" || echo "10 s")
     row="$call @ $function ($place) [$family, $phase] | $fault | $outcome"
