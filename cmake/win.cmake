@@ -66,6 +66,17 @@ target_link_libraries(win_tests PRIVATE vantic_lib gtest gtest_main gmock)
 add_executable(crash_child ${PROJECT_SOURCE_DIR}/tests/win/crash_child.cpp)
 target_link_libraries(crash_child PRIVATE vantic_lib)
 add_dependencies(win_tests crash_child)
+# A library that no system has, imported late, for the tests of a late import that cannot be had.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/delay/libvantic_absent_delay.a
+  COMMAND ${VANTIC_DLLTOOL} --input-def ${PROJECT_SOURCE_DIR}/tests/win/absent_library.def
+          --dllname vantic_absent.dll --output-delaylib libvantic_absent_delay.a
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/delay
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/win/absent_library.def
+  COMMENT "Delay-import library for a library that no system has")
+add_custom_target(vantic_absent_delay DEPENDS ${CMAKE_BINARY_DIR}/delay/libvantic_absent_delay.a)
+add_dependencies(win_tests vantic_absent_delay)
+target_link_libraries(win_tests PRIVATE ${CMAKE_BINARY_DIR}/delay/libvantic_absent_delay.a)
 add_test(NAME win.tests COMMAND win_tests --gtest_color=no)
 set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 
