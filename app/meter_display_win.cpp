@@ -3,6 +3,9 @@
 // repainted.
 #include "app/meter_dlg_win.h"
 
+#include <utility>
+
+#include "render/frame_bitmap_win.h"
 #include "render/scale_update.h"
 #include "render/strip_layout.h"
 #include "render/strip_palette.h"
@@ -31,7 +34,25 @@ void CMeterDlg::UpdateDisplay(bool immediate) {
 }
 
 void CMeterDlg::RenderStrip() {
+  MakeFrameBitmap();
   m_renderer.RenderStrip(*this, m_backBitmap.get());
+}
+
+void CMeterDlg::MakeFrameBitmap() {
+  if (!m_framesWanted || (m_frameBitmapIsSection && m_dpi > 0)) return;
+  WindowDc desktop(::GetDesktopWindow());
+  // A DIB section lets the curves be drawn straight into its pixels; a bitmap compatible with the
+  // desktop still shows everything, with the curves drawn by GDI+, until a section can be made.
+  if (!m_frameBitmapIsSection) {
+    if (BitmapHandle section{CreateFrameBitmap()}) {
+      m_renderer.Release();  // the old bitmap must be out of the surface before it can go
+      m_backBitmap = std::move(section);
+      m_frameBitmapIsSection = true;
+    } else if (!m_backBitmap && desktop.get()) {
+      m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kFrameWidth, kFrameHeight));
+    }
+  }
+  if (m_dpi <= 0 && desktop.get()) m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
 }
 
 void CMeterDlg::ShowStrip(HDC dc) {

@@ -8,7 +8,6 @@
 #include "probes/memory_win.h"
 #include "probes/network_win.h"
 #include "probes/registry_view_win.h"
-#include "render/frame_bitmap_win.h"
 #include "res/resource.h"
 
 const UINT CMeterDlg::s_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -93,16 +92,8 @@ BOOL CMeterDlg::OnInitDialog() {
   m_tray.SetDefaultMenuItem(ID_DEFAULT_ITEM, FALSE);
   m_tray.SetSettingFlags(&m_settings);
 
-  {
-    WindowDc desktop(::GetDesktopWindow());
-    // A DIB section lets the curves be drawn straight into its pixels; a bitmap compatible with
-    // the desktop still shows everything, with the curves drawn by GDI+.
-    m_backBitmap.reset(CreateFrameBitmap());
-    if (!m_backBitmap) {
-      m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kFrameWidth, kFrameHeight));
-    }
-    m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
-  }
+  m_framesWanted = true;
+  MakeFrameBitmap();
 
   TakeFirstNetworkTotals();
   SampleMemory();

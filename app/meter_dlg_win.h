@@ -129,6 +129,12 @@ class CMeterDlg : public CDialog, public MeterCore {
 
   // Asks for the notifications that say whether anyone can see the strip.
   void WatchPresence();
+  // Makes the frame bitmap and reads the screen's DPI, or whatever of them could not be had the
+  // last time: GDI objects run short at times on a busy machine, and a frame without them would
+  // stay blank or misplaced for the rest of the program's life.
+  void MakeFrameBitmap();
+  bool m_framesWanted = false;  // from initialisation on
+  bool m_frameBitmapIsSection = false;
 
  public:
   // Declared last so that it is destroyed first: the icon goes before the rest.

@@ -122,6 +122,8 @@ class SelectGuard {
   }
   SelectGuard(const SelectGuard&) = delete;
   SelectGuard& operator=(const SelectGuard&) = delete;
+  // Whether the object went in (a selection fails when GDI runs short, or without a context).
+  bool selected() const { return m_old != nullptr; }
 
  private:
   HDC m_dc;

@@ -21,10 +21,11 @@ namespace {
 
 // Whether the first row in memory is the top one. The section's header does not say so reliably
 // (some systems report a top-down section with a positive height), so a pixel drawn at the top
-// left through GDI shows where it lands.
-bool RowsTopDown(HBITMAP bitmap, uint32_t* bits, size_t lastRow) {
+// left through GDI shows where it lands; nothing when no context could draw it.
+std::optional<bool> RowsTopDown(HBITMAP bitmap, uint32_t* bits, size_t lastRow) {
   const MemoryDcHandle dc(CreateCompatibleDC(nullptr));
   const SelectGuard select(dc.get(), bitmap);
+  if (!select.selected()) return std::nullopt;
   const uint32_t first = bits[0];
   const uint32_t last = bits[lastRow];
   bits[0] = 0;
@@ -38,15 +39,23 @@ bool RowsTopDown(HBITMAP bitmap, uint32_t* bits, size_t lastRow) {
 
 }  // namespace
 
-PixelBuffer FramePixels(HBITMAP bitmap) {
+std::optional<PixelBuffer> TryFramePixels(HBITMAP bitmap) {
   DIBSECTION dib{};
-  if (!bitmap || GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib) return {};
+  if (!bitmap || GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib) return PixelBuffer{};
   const BITMAP& bm = dib.dsBm;
-  if (!bm.bmBits || bm.bmBitsPixel != 32 || bm.bmWidthBytes != bm.bmWidth * 4) return {};
+  if (!bm.bmBits || bm.bmBitsPixel != 32 || bm.bmWidthBytes != bm.bmWidth * 4) {
+    return PixelBuffer{};
+  }
   auto* bits = static_cast<uint32_t*>(bm.bmBits);
   const int32_t height = std::abs(bm.bmHeight);
-  if (height == 0 || !RowsTopDown(bitmap, bits, static_cast<size_t>(height - 1) * bm.bmWidth)) {
-    return {};
-  }
-  return {bits, bm.bmWidth, height};
+  if (height == 0) return PixelBuffer{};
+  const std::optional<bool> topDown =
+      RowsTopDown(bitmap, bits, static_cast<size_t>(height - 1) * bm.bmWidth);
+  if (!topDown) return std::nullopt;
+  if (!*topDown) return PixelBuffer{};
+  return PixelBuffer{bits, bm.bmWidth, height};
+}
+
+PixelBuffer FramePixels(HBITMAP bitmap) {
+  return TryFramePixels(bitmap).value_or(PixelBuffer{});
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "raster/raster.h"
 
 // A 1280 x 512 DIB section of 32-bit pixels, rows top-down; null when it cannot be made.
@@ -11,3 +13,7 @@ HBITMAP CreateFrameBitmap();
 
 // The pixels of bitmap when it is such a DIB section (any size), else an empty buffer.
 PixelBuffer FramePixels(HBITMAP bitmap);
+
+// The same, or nothing when it cannot be told now (a device context could not be had): worth
+// asking again later.
+std::optional<PixelBuffer> TryFramePixels(HBITMAP bitmap);

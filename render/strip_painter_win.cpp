@@ -54,7 +54,7 @@ FrameSurface::FrameSurface(HBITMAP bitmap, const FontSpec& frameFont)
       m_frameFontDesc(frameFont),
       m_frameFont(CreatePointFont(frameFont)) {
   m_originalFont = GetCurrentObject(m_dc.get(), OBJ_FONT);
-  if (m_frameFont) SelectObject(m_dc.get(), m_frameFont.get());
+  m_frameFontSelected = m_frameFont && SelectObject(m_dc.get(), m_frameFont.get());
   SetBkMode(m_dc.get(), TRANSPARENT);
 }
 
@@ -89,10 +89,24 @@ int32_t SurfaceTextMeasurer::FitSingleLine(const FontSpec& font, std::wstring_vi
 }
 
 GdiStripPainter::GdiStripPainter(HBITMAP bitmap, CurveBackend preferred)
-    : m_bitmap(bitmap),
-      m_pixels(preferred == CurveBackend::Coverage ? FramePixels(bitmap) : PixelBuffer{}) {}
+    : m_bitmap(bitmap), m_pixelsUntold(preferred == CurveBackend::Coverage) {
+  AskForPixels();
+}
+
+// Until the bitmap's pixels can be had (it takes a context), the curves go through GDI+.
+void GdiStripPainter::AskForPixels() {
+  if (!m_pixelsUntold) return;
+  if (const std::optional<PixelBuffer> pixels = TryFramePixels(m_bitmap)) {
+    m_pixels = *pixels;
+    m_pixelsUntold = false;
+  }
+}
 
 HDC GdiStripPainter::Dc() {
+  if (m_surface && !m_surface->Complete()) {
+    m_measurer.Attach(nullptr);
+    m_surface.reset();
+  }
   if (!m_surface) {
     m_surface.emplace(m_bitmap, kStripFont);
     m_measurer.Attach(&*m_surface);
@@ -101,6 +115,7 @@ HDC GdiStripPainter::Dc() {
 }
 
 void GdiStripPainter::BeginFrame() {
+  AskForPixels();
   // The clip of the previous frame goes; this frame sets its own.
   SelectClipRgn(Dc(), nullptr);
 }

@@ -30,6 +30,9 @@ class FrameSurface {
 
   HDC dc() const { return m_dc.get(); }
   void SelectFont(const FontSpec& desc);
+  // Whether the context, the bitmap in it and the frame's font in it could all be had. When GDI
+  // runs short one of them may not be; such a surface draws blank or in the system's font.
+  bool Complete() const { return m_dc && m_bitmap.selected() && m_frameFontSelected; }
 
  private:
   MemoryDcHandle m_dc;
@@ -37,6 +40,7 @@ class FrameSurface {
   HGDIOBJ m_originalFont = nullptr;
   FontSpec m_frameFontDesc;
   FontHandle m_frameFont;
+  bool m_frameFontSelected = false;
   FontHandle m_otherFont;  // a font of one text, such as the restart indicator's
 };
 
@@ -69,14 +73,17 @@ class GdiStripPainter : public StripPainter {
   CurveBackend Backend() const {
     return m_pixels.pixels ? CurveBackend::Coverage : CurveBackend::Gdiplus;
   }
-  // The surface with the frame bitmap selected, for copying it to a window; made if needed.
+  // The surface with the frame bitmap selected, for copying it to a window; made if needed, and
+  // made again when something of it could not be had the last time.
   HDC Dc();
 
  private:
   void DrawCurve(Gdiplus::GpGraphics* graphics, const DrawOp& op, int32_t visibleLeft);
+  void AskForPixels();
 
   HBITMAP m_bitmap;
   PixelBuffer m_pixels;  // empty when the curves go through GDI+
+  bool m_pixelsUntold;   // whether the bitmap's pixels are still to be asked for
   std::optional<FrameSurface> m_surface;
   CurvePainter m_curves;
   SurfaceTextMeasurer m_measurer;
