@@ -51,6 +51,11 @@ target_sources(vantic_lib INTERFACE ${PROJECT_SOURCE_DIR}/framework/system_libra
 
 add_executable(vantic WIN32 ${VANTIC_MAIN_SOURCES} $<TARGET_OBJECTS:vantic_res>)
 target_link_libraries(vantic PRIVATE vantic_lib)
+# Every static of the program is made on its one thread, so none needs the runtime's guard; that
+# guard allocates on its first use without looking at the result, and a start while memory runs
+# short would end there in an access violation.
+target_compile_options(vantic_lib PRIVATE -fno-threadsafe-statics)
+target_compile_options(vantic PRIVATE -fno-threadsafe-statics)
 target_link_options(vantic PRIVATE -municode)
 include(cmake/installer.cmake)
 
