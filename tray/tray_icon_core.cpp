@@ -121,9 +121,12 @@ void TrayIconCore::RetryPendingAdd() {
   if (added) {
     m_iconUncertain = false;
     StopRetrying();
-  } else {
+  } else if (m_iconAbsent || m_iconUncertain) {
     AddFailed();
   }
+  // Otherwise the add was refused because the icon is known to be there (a work-area change, or
+  // the meter window having added it after a shell restart): nothing to retry, and later
+  // work-area changes are held out until a restore.
 }
 
 void TrayIconCore::ShellRestarted() {

@@ -13,7 +13,16 @@
 
 namespace {
 
-enum class Step { Create, Delete, Restore, RestartHiddenFirst, RestartMeterFirst, WorkArea, Icon };
+enum class Step {
+  Create,
+  Delete,
+  Restore,
+  RestartHiddenFirst,
+  RestartMeterFirst,
+  WorkArea,
+  Icon,
+  RetryTick
+};
 
 struct FlagRow {
   const char* name;
@@ -21,6 +30,7 @@ struct FlagRow {
   std::vector<Step> steps;
   const char* calls;
   bool hidden, absent, pending, present;
+  bool retryArmed;
 };
 
 void Apply(FakeShellTray& tray, Step step) {
@@ -46,13 +56,16 @@ void Apply(FakeShellTray& tray, Step step) {
     case Step::Icon:
       tray.ChangeIcon();
       break;
+    case Step::RetryTick:
+      tray.RetryTick();
+      break;
   }
 }
 
 TEST(TrayIconFlags, EventSequences) {
   using S = Step;
   const FlagRow rows[] = {
-      {"add succeeds", true, {S::Create}, "add(135) version", false, false, false, true},
+      {"add succeeds", true, {S::Create}, "add(135) version", false, false, false, true, false},
       {"add fails: the shell is not up",
        false,
        {S::Create},
@@ -60,7 +73,8 @@ TEST(TrayIconFlags, EventSequences) {
        true,
        true,
        true,
-       false},
+       false,
+       true},
       {"new image",
        true,
        {S::Create, S::Icon},
@@ -68,8 +82,17 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
-      {"delete", true, {S::Create, S::Delete}, "add(135) version delete", true, true, false, false},
+       true,
+       false},
+      {"delete",
+       true,
+       {S::Create, S::Delete},
+       "add(135) version delete",
+       true,
+       true,
+       false,
+       false,
+       false},
       // The add may have timed out with the icon up: the shell is asked to delete it all the same.
       {"delete after a failed add asks the shell",
        false,
@@ -77,6 +100,7 @@ TEST(TrayIconFlags, EventSequences) {
        "add(135) version delete",
        true,
        true,
+       false,
        false,
        false},
       {"restore after delete",
@@ -86,7 +110,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"restore while present deletes first",
        true,
        {S::Create, S::Restore},
@@ -94,7 +119,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"shell restart, hidden window first",
        true,
        {S::Create, S::RestartHiddenFirst},
@@ -102,7 +128,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       // The new shell does not know the icon: both deletes fail, the add succeeds, and the hidden
       // window's retry then fails because the icon is there.
       {"shell restart, meter window first",
@@ -112,7 +139,8 @@ TEST(TrayIconFlags, EventSequences) {
        true,
        false,
        true,
-       true},
+       true,
+       false},
       {"second restart after meter first, hidden first",
        true,
        {S::Create, S::RestartMeterFirst, S::RestartHiddenFirst},
@@ -121,7 +149,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"second restart after meter first, meter first",
        true,
        {S::Create, S::RestartMeterFirst, S::RestartMeterFirst},
@@ -130,7 +159,8 @@ TEST(TrayIconFlags, EventSequences) {
        true,
        false,
        true,
-       true},
+       true,
+       false},
       // The failed add may have put the icon up after all, so the meter window's delete asks the
       // shell; the new one holds nothing and refuses it.
       {"shell comes up after a failed add, hidden first",
@@ -140,7 +170,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"shell comes up after a failed add, meter first",
        false,
        {S::Create, S::RestartMeterFirst},
@@ -148,7 +179,8 @@ TEST(TrayIconFlags, EventSequences) {
        true,
        false,
        true,
-       true},
+       true,
+       false},
       {"work area changes while present",
        true,
        {S::Create, S::WorkArea},
@@ -156,7 +188,8 @@ TEST(TrayIconFlags, EventSequences) {
        true,
        false,
        true,
-       true},
+       true,
+       false},
       {"later work-area changes do nothing",
        true,
        {S::Create, S::WorkArea, S::WorkArea},
@@ -164,7 +197,27 @@ TEST(TrayIconFlags, EventSequences) {
        true,
        false,
        false,
-       true},
+       true,
+       false},
+      // An add refused because the icon is there is no failure: no retry, and the hold stays.
+      {"a retry tick between work-area changes",
+       true,
+       {S::Create, S::WorkArea, S::RetryTick, S::WorkArea},
+       "add(135) version add(135) version",
+       true,
+       false,
+       false,
+       true,
+       false},
+      {"work area after a restart that the meter window handled first",
+       true,
+       {S::Create, S::RestartMeterFirst, S::WorkArea, S::RetryTick},
+       "add(135) version delete delete add(135) version add(135) version",
+       true,
+       false,
+       false,
+       true,
+       false},
       {"restore clears the hold",
        true,
        {S::Create, S::WorkArea, S::WorkArea, S::Restore},
@@ -172,13 +225,15 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"work area after a delete",
        true,
        {S::Create, S::Delete, S::WorkArea},
        "add(135) version delete",
        true,
        true,
+       false,
        false,
        false},
   };
@@ -193,6 +248,7 @@ TEST(TrayIconFlags, EventSequences) {
     EXPECT_EQ(tray.m_iconAbsent, row.absent);
     EXPECT_EQ(tray.m_addPending, row.pending);
     EXPECT_EQ(tray.present, row.present);
+    EXPECT_EQ(tray.retryArmed.has_value(), row.retryArmed);
     // Message, image, tip, and the standard tooltip that the version-4 callbacks need.
     EXPECT_EQ(tray.m_addFlags, 135u);
   }

@@ -45,10 +45,13 @@ TEST(TrayRetry, OneIconAfterTheRetryAndOneDeleteAtExit) {
 
       EXPECT_TRUE(tray.present);
       EXPECT_FALSE(tray.m_iconAbsent);
-      EXPECT_FALSE(tray.m_iconHidden);
       EXPECT_FALSE(tray.m_iconUncertain);
-      // The next shell restart and work-area change are handled as usual, not held out.
-      EXPECT_FALSE(tray.m_addPending);
+      // The hidden window's add after the meter window's successful one is refused because the
+      // icon is there: that holds the icon out, as a work-area change does, until a restore.
+      // Otherwise the next shell restart and work-area change are handled as usual.
+      const bool heldOut = broadcast == Broadcast::LaterMeterFirst;
+      EXPECT_EQ(tray.m_iconHidden, heldOut);
+      EXPECT_EQ(tray.m_addPending, heldOut);
 
       // The program ends: one delete, and nothing left in the shell or armed.
       tray.calls.clear();
