@@ -29,7 +29,8 @@ struct FlagRow {
   bool shellUpAtCreation;
   std::vector<Step> steps;
   const char* calls;
-  bool hidden, absent, pending, present;
+  bool hidden, absent, pending;
+  bool present;  // the shell holds the icon once; otherwise not at all
   bool retryArmed;
 };
 
@@ -247,7 +248,7 @@ TEST(TrayIconFlags, EventSequences) {
     EXPECT_EQ(tray.m_iconHidden, row.hidden);
     EXPECT_EQ(tray.m_iconAbsent, row.absent);
     EXPECT_EQ(tray.m_addPending, row.pending);
-    EXPECT_EQ(tray.present, row.present);
+    EXPECT_EQ(tray.icons, row.present ? 1 : 0);
     EXPECT_EQ(tray.retryArmed.has_value(), row.retryArmed);
     // Message, image, tip, and the standard tooltip that the version-4 callbacks need.
     EXPECT_EQ(tray.m_addFlags, 135u);
@@ -279,7 +280,7 @@ TEST(TrayIconFlags, ResultsOfDeleteAndRestore) {
   // A delete that the shell refuses changes nothing and reports the icon as still there.
   FakeShellTray refused;
   refused.Create(6);
-  refused.present = false;
+  refused.icons = 0;
   EXPECT_FALSE(refused.DeleteIcon());
   EXPECT_FALSE(refused.m_iconAbsent);
   EXPECT_FALSE(refused.m_iconHidden);
@@ -297,7 +298,7 @@ TEST(TrayIconFlags, NoNotificationAreaMakesNoShellCall) {
     EXPECT_FALSE(tray.RestoreIcon());
     tray.MeterWindowHearsRestart();
     EXPECT_EQ(tray.calls, "");
-    EXPECT_FALSE(tray.present);
+    EXPECT_EQ(tray.icons, 0);
   }
   FakeShellTray four;
   four.Create(4);
