@@ -12,6 +12,7 @@
 #include "framework/handle.h"
 #include "framework/message_filter.h"
 #include "framework/message_map.h"
+#include "framework/presence_notifications.h"
 #include "probes/counters_win.h"
 #include "probes/interface_traffic.h"
 #include "probes/network_win.h"
@@ -90,6 +91,10 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UseValueStore(ValueStore& store) { m_valueStore = &store; }
   // The shell's messages are let through this filter; tests pass one that records them.
   void UseMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
+  // Who can see the strip is asked of these; tests pass ones that record the registrations.
+  void UsePresenceNotifications(PresenceNotifications& notifications) {
+    m_presenceNotifications = &notifications;
+  }
 
   int32_t SampleMemory() override;
   bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
@@ -123,6 +128,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   RegistryValueStore m_registryStore;
   ValueStore* m_valueStore = &m_registryStore;
   MessageFilter* m_messageFilter = &SystemMessageFilter();
+  PresenceNotifications* m_presenceNotifications = &SystemPresenceNotifications();
   // Registrations for the session and console-display notifications; undone when the window goes.
   bool m_sessionNotifications = false;
   HPOWERNOTIFY m_displayNotifications = nullptr;

@@ -2,23 +2,22 @@
 // the time zone that the hover time is shown in.
 #include "app/meter_dlg_win.h"
 
-#include <wtsapi32.h>
-
 #include <cstring>
 #include <ctime>
 
 void CMeterDlg::WatchPresence() {
-  m_sessionNotifications =
-      ::WTSRegisterSessionNotification(m_hWnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
-  // The system answers this registration with the display's present state.
-  m_displayNotifications = ::RegisterPowerSettingNotification(m_hWnd, &GUID_CONSOLE_DISPLAY_STATE,
-                                                              DEVICE_NOTIFY_WINDOW_HANDLE);
+  m_sessionNotifications = m_presenceNotifications->WatchSession(m_hWnd);
+  // The system reports the display's state when it changes, not when the window registers: until
+  // the first report, the display counts as on.
+  m_displayNotifications = m_presenceNotifications->WatchConsoleDisplay(m_hWnd);
 }
 
+// The registrations go back while the window still exists.
 LRESULT CMeterDlg::OnDestroy(WPARAM, LPARAM) {
-  if (m_sessionNotifications) ::WTSUnRegisterSessionNotification(m_hWnd);
+  if (m_sessionNotifications) m_presenceNotifications->UnwatchSession(m_hWnd);
   m_sessionNotifications = false;
-  if (m_displayNotifications) ::UnregisterPowerSettingNotification(m_displayNotifications);
+  if (m_displayNotifications)
+    m_presenceNotifications->UnwatchConsoleDisplay(m_displayNotifications);
   m_displayNotifications = nullptr;
   return Default();
 }

@@ -98,5 +98,5 @@ awk -v meter="$pid" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$rss" -v 
   }' results="$results" <(echo "$before") <(echo "$after")
 if [ "$data" = locked ] && [ -f "$results/running-idle" ]; then
   awk -v locked="$(cat "$results/running-locked")" -v seen="$(cat "$results/running-idle")" 'BEGIN {
-    printf "running, locked: %.2f %% of one core against %.2f %% seen (idle data): %.2f of it (goal at most 0.25)\n", locked, seen, seen > 0 ? locked / seen : 0 }'
+    printf "running, locked: %.2f %% of one core against %.2f %% seen (idle data): %.2f of it (goal at most 0.25)\n", locked, seen, (seen > 0 ? locked / seen : 0) }'
 fi

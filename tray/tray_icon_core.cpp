@@ -29,7 +29,12 @@ bool TrayIconCore::AddFirstIcon() {
   m_iconAbsent = failed;
   m_iconHidden = failed;
   m_addPending = failed;
-  if (failed) AddFailed();
+  if (failed) {
+    AddFailed();
+    return false;
+  }
+  // The callback version is set on an icon the shell holds; the add that brings it up later sets
+  // it then.
   return ShellNotify(NotifyAction::SetVersion, m_addFlags);
 }
 
@@ -114,16 +119,16 @@ bool TrayIconCore::RestoreIcon() {
 // notification area.
 void TrayIconCore::RetryPendingAdd() {
   if (!m_addPending || m_iconHidden) return;
-  const bool added = ShellNotify(NotifyAction::Add, m_addFlags);
-  m_iconHidden = !added;
-  ShellNotify(NotifyAction::SetVersion, m_addFlags);
-  m_addPending = m_iconHidden;
-  if (added) {
-    m_iconUncertain = false;
-    StopRetrying();
-  } else {
-    AddFailed();
+  if (ShellNotify(NotifyAction::Add, m_addFlags)) {
+    IconConfirmed();
+    return;
   }
+  m_iconHidden = true;
+  m_addPending = true;
+  // An add refused because the icon is known to be there (a work-area change, or the meter window
+  // having added it after a shell restart) is no failure: nothing to retry, and later work-area
+  // changes are held out until a restore.
+  if (m_iconAbsent || m_iconUncertain) AddFailed();
 }
 
 void TrayIconCore::ShellRestarted() {

@@ -112,7 +112,8 @@ class TrayIconCore {
  protected:
   // First half of creating the icon: whether this system has a notification area at all.
   bool CheckTrayAvailable(uint32_t majorVersion);
-  // Second half: the first add and the callback version; returns the version call's result.
+  // Second half: the first add and, when it worked, the callback version; returns the version
+  // call's result (false when the add failed).
   bool AddFirstIcon();
   // NIM_MODIFY of the image alone, when there is a notification area.
   void ModifyIconImage();

@@ -6,9 +6,10 @@
 # moves the scale through its eased steps; failed readings show 0 and the next good one comes
 # back; rates that stay 0 longer than the strip shows leave the band without curves or grid lines,
 # and both come back with the rates. Disks faster than 2 GiB/s (3 and 6 GB/s) draw their curves
-# at the scale they give and print their figures whole. Every expected row comes from the strip's own code
-# (e2e_expect); passes are driven with frame ticks where only their number matters, and each
-# scripted value is held until the check that needs it is done.
+# at the scale they give, print their figures whole and put their grid lines on the baseline.
+# Every expected row comes from the strip's own code (e2e_expect); passes are driven with frame
+# ticks where only their number matters, and each scripted value is held until the check that
+# needs it is done.
 . "$(dirname "$0")/lib.sh"
 . "$root/tests/standin/strip_checks.sh"
 prepare_scripted_strip
@@ -39,9 +40,27 @@ hundred_mb=104857600/52428800
 expect_rows $W $H layout \
   cpu:0 cpu:5 cpu:25 cpu:40 cpu:50 cpu:75 cpu:90 cpu:100 disk:$one_mb disk:$one_mb,$hundred_mb \
   disk-steps:1048576:$one_mb:$one_mb,$hundred_mb disk:3145728/1048576 disk-grid:3145728/1048576 \
-  disk:3000000000/6000000000 disk-text:3000000000/6000000000 \
-  disk:6000000000/3000000000 disk-text:6000000000/3000000000
+  disk:3000000000/6000000000 disk-text:3000000000/6000000000 disk-grid:3000000000/6000000000 \
+  disk:6000000000/3000000000 disk-text:6000000000/3000000000 disk-grid:6000000000/3000000000
 read -r N P M D <<<"${want[layout]}"
+
+# Column 100 of the disk band, which shows no traffic, at the scale that rates $1 settle on: each
+# grid row that the strip's code draws in the band is in the grid colour, and every other row
+# between the rate line and the baseline is background. At least $2 grid rows lie in the band.
+check_disk_grid() {
+  local rates=$1 least=$2 top=$((M + 22)) y colour lines=0 below=0 others
+  for y in ${want[disk-grid:$rates]}; do
+    [ "$y" -lt "$D" ] || continue
+    colour=$(driver rgb 100 "$y")
+    [ "$colour" = 220,220,220 ] || fail "$rates bytes/s: grid row $y at column 100 is $colour"
+    lines=$((lines + 1))
+    [ "$y" -lt "$top" ] || below=$((below + 1))
+  done
+  [ "$lines" -ge "$least" ] || fail "$rates bytes/s: only $lines grid rows in the band: ${want[disk-grid:$rates]}"
+  others=$(driver differ 233,248,250 100 "$top" 101 "$D")
+  [ "$others" = "$below" ] ||
+    fail "$rates bytes/s: $others pixels of column 100 (rows $top to $D) are not background, $below grid rows among them"
+}
 
 start_scripted_app
 driver find-strip 30000 >/dev/null || fail "the strip did not come up (a start-up message?)"
@@ -191,14 +210,7 @@ wait_log "collect q2 disk entry=7 " 1 20
 passes 5
 expect_tops read "$(cut -d' ' -f1 <<<"${want[disk:3145728/1048576]}")" $((M + 1)) "$D" 1 "3 MB/s" $right_end
 expect_tops write "$(cut -d' ' -f2 <<<"${want[disk:3145728/1048576]}")" $((M + 1)) "$D" 1 "1 MB/s" $right_end
-grid=0
-for y in ${want[disk-grid:3145728/1048576]}; do
-  [ "$y" -lt "$D" ] || continue
-  colour=$(driver rgb 100 "$y")
-  [ "$colour" = 220,220,220 ] || fail "grid row $y at column 100 is $colour"
-  grid=$((grid + 1))
-done
-[ "$grid" -ge 2 ] || fail "only $grid grid rows to check: ${want[disk-grid:3145728/1048576]}"
+check_disk_grid 3145728/1048576 2
 
 # --- Disks faster than 2 GiB/s: 3 and 6 GB/s, then the other way round ---
 entry=8
@@ -214,6 +226,8 @@ for rates in 3000000000/6000000000 6000000000/3000000000; do
   read -r tx0 ty0 tx1 ty1 text_look <<<"${want[disk-text:$rates]}"
   [ "$(driver hash "$tx0" "$ty0" "$tx1" "$ty1")" = "$text_look" ] ||
     fail "the disk line does not read as the strip's own for $rates bytes/s"
+  # A maximum past 32 bits puts every grid line on the baseline: none is drawn above it.
+  check_disk_grid "$rates" 0
   entry=$((entry + 1))
 done
 

@@ -3,7 +3,7 @@
 # (tests/e2e/shell_standin.cpp) refuses every call until the test lets it take them, and never
 # announces itself ("TaskbarCreated" never comes). The meter's first add fails; within one retry
 # period (2 s) of the shell taking calls the icon is up, once, with the flags that show the
-# standard tooltip; when the meter ends, one delete takes it away.
+# standard tooltip and then the callback version; when the meter ends, one delete takes it away.
 . "$(dirname "$0")/lib.sh"
 shell_dir=$prefix/drive_c/busy-shell
 rm -rf "$shell_dir"
@@ -55,6 +55,12 @@ waited=$(($(cut -d' ' -f1 <<<"$added") - opened))
 ours | awk -v t="$opened" '$1 >= t' | grep -qE ' modify .* -> 0 ' ||
   fail "the retry did not look for the icon before adding it: $(ours)"
 [ "$(ours | grep -c ' add .* -> 1 ')" = 1 ] || fail "more than one add went through: $(ours)"
+# The callback version is set on the icon that the add put up, never after an add that failed.
+at=$(cut -d' ' -f1 <<<"$added")
+early=$(ours | awk -v t="$at" '$1 < t && $2 == "version"') || true
+[ -z "$early" ] || fail "the version was set before an add worked: $early"
+ours | awk -v t="$at" '$1 >= t && $2 == "version"' | grep -q ' -> 1' ||
+  fail "no version set on the icon that was added: $(ours)"
 # Every add asks for the standard tooltip (NIF_SHOWTIP, 0x80) besides message, icon and tip.
 bad=$(ours | grep ' add ' | grep -v 'flags=0x87 ') || true
 [ -z "$bad" ] || fail "adds without the tooltip flags: $bad"

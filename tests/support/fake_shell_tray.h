@@ -1,10 +1,10 @@
 #pragma once
-// The notification-area icon's bookkeeping against a fake shell that, like the real one, holds
-// each icon once: an add fails while the icon is there, a delete or modify fails while it is not,
-// and a restarted shell has forgotten every icon. A busy shell may also answer an add too late:
-// the add reports failure, yet the icon is up. The retry timer is a delay that a test fires. It
-// logs the shell calls and the window and menu actions in the order they came. A menu, while open,
-// delivers the icon's events that its loop would dispatch.
+// The notification-area icon's bookkeeping against a fake shell that counts the icons it holds
+// and, like the real one, takes each icon once: an add fails while the icon is there, a delete or
+// modify fails while it is not, and a restarted shell has forgotten every icon. A busy shell may
+// refuse an add, or answer it too late: the add reports failure, yet the icon is up. The retry
+// timer is a delay that a test fires. It logs the shell calls and the window and menu actions in
+// the order they came. A menu, while open, delivers the icon's events that its loop would dispatch.
 
 #include <cstdint>
 #include <optional>
@@ -17,9 +17,12 @@
 
 class FakeShellTray : public TrayIconCore {
  public:
-  // The shell: whether it is up to take icons, and whether it holds ours.
+  // How the shell answers an add: it takes the icon, refuses it (not up yet, or busy), or puts it
+  // up but answers too late, so that the add reports failure.
+  enum class Answer { Takes, Refuses, TimesOut };
+  // The shell: whether it is up to take icons, and how many of ours it holds.
   bool shellUp = true;
-  bool present = false;
+  int icons = 0;
   // Adds report failure although the shell puts the icon up.
   bool addsTimeOut = false;
   // The retry timer: armed with this delay, or not running.
@@ -40,12 +43,17 @@ class FakeShellTray : public TrayIconCore {
     if (CheckTrayAvailable(majorVersion)) AddFirstIcon();
   }
   void ChangeIcon() { ModifyIconImage(); }
+  void Answers(Answer answer) {
+    shellUp = answer != Answer::Refuses;
+    addsTimeOut = answer == Answer::TimesOut;
+  }
   using TrayIconCore::StoreDefaultItem;
 
-  // The shell starts again: both windows hear it, in either order.
-  void RestartShell(bool hiddenWindowFirst) {
-    shellUp = true;
-    present = false;
+  // The shell starts again, having forgotten every icon, and answers adds as told: both windows
+  // hear it, in either order.
+  void RestartShell(bool hiddenWindowFirst, Answer answer = Answer::Takes) {
+    Answers(answer);
+    icons = 0;
     if (hiddenWindowFirst) ShellRestarted();
     MeterWindowHearsRestart();
     if (!hiddenWindowFirst) ShellRestarted();
@@ -60,26 +68,26 @@ class FakeShellTray : public TrayIconCore {
     bool ok = false;
     switch (action) {
       case NotifyAction::Add:
-        ok = shellUp && !present;
-        if (ok) present = true;
+        ok = shellUp && icons == 0;
+        if (ok) ++icons;
         if (addsTimeOut) ok = false;
         Log("add(" + std::to_string(flags) + ")");
         break;
       case NotifyAction::Modify:
-        ok = present;
+        ok = icons > 0;
         Log("modify(" + std::to_string(flags) + ")");
         break;
       case NotifyAction::Delete:
-        ok = present;
-        present = false;
+        ok = icons > 0;
+        if (ok) --icons;
         Log("delete");
         break;
       case NotifyAction::SetVersion:
-        ok = present;
+        ok = icons > 0;
         Log("version");
         break;
       case NotifyAction::SetFocus:
-        ok = present;
+        ok = icons > 0;
         Log("focus");
         break;
     }

@@ -263,6 +263,35 @@ TEST(ComposeStrip, DiskLinesAndLabelsStayBelowTheMemoryBand) {
   }
 }
 
+// Disks faster than 2 GiB/s: their 64-bit maximum puts every grid line of the disk band on its
+// baseline and labels only the top rate there, as any maximum of 10 MB/s or more does.
+TEST(ComposeStrip, FastDisksDrawTheirGridOnTheBaselineWithTheTopLabelOnly) {
+  struct Row {
+    const char* name;
+    DiskRatePair newest;
+    int64_t scaleMax;
+  };
+  const Row rows[] = {
+      {"3 GB/s read, 6 GB/s write", {3'000'000'000, 6'000'000'000}, 6600000143},
+      {"6 GB/s read, 3 GB/s write", {6'000'000'000, 3'000'000'000}, 6600000143},
+      {"3 GB/s read", {3'000'000'000, 0}, 3300000071},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StillMeter meter(400, 132);  // M 99, D 130
+    meter.m_diskHistory[255] = row.newest;
+    UpdateScales(meter, true);
+    ASSERT_EQ(meter.m_diskScaleMax, row.scaleMax);
+    ASSERT_FALSE(std::isfinite(meter.m_netScale));  // no traffic: the network band is empty
+    const StripFrame& frame = Compose(meter);
+    EXPECT_EQ(Labels(frame), (std::vector<std::string>{"10Mb@884,130"}));
+    const std::multiset<int32_t> lines = GridRows(frame, kDarkPalette);
+    EXPECT_EQ(lines.count(130), 5u);
+    // The rest are the quarter lines of the processor and memory bands.
+    EXPECT_EQ(lines.size(), 11u);
+  }
+}
+
 // With a scale that is not finite a band shows its background and separator only; the frame is
 // composed over one that had everything, so nothing of that may remain.
 TEST(ComposeStrip, ABandWithANonFiniteScaleHasNoCurveLineOrLabel) {

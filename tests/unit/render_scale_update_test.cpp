@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "model/easing.h"
+#include "render/curve_points.h"
 #include "render/scale_update.h"
 #include "render_test_support.h"
 
@@ -170,6 +172,62 @@ TEST(UpdateScales, StartsJumpsOrLeavesTheTransition) {
       EXPECT_DOUBLE_EQ(band.from, row.expFrom);
       EXPECT_DOUBLE_EQ(band.to, row.expTo);
     }
+  }
+}
+
+// Fast disks: the scale eases between the 64-bit maxima of a slow disk and one at 6 GB/s, and
+// between 3 and 6 GB/s either way, step by step from the old scale to exactly the new one; the
+// newest peak ends 29 rows above the baseline (33 rows for 1.1 times it), as at any rate.
+TEST(UpdateScales, DiskScaleEasesBetweenFastRates) {
+  struct Row {
+    const char* name;
+    int64_t before;  // the peak settled on
+    int64_t after;   // the peak that replaces it
+    int64_t maxBefore;
+    int64_t maxAfter;
+  };
+  const Row rows[] = {
+      {"3 MB/s to 6 GB/s", 3'145'728, 6'000'000'000, 3460300, 6600000143},
+      {"3 GB/s to 6 GB/s", 3'000'000'000, 6'000'000'000, 3300000071, 6600000143},
+      {"6 GB/s to 3 GB/s", 6'000'000'000, 3'000'000'000, 6600000143, 3300000071},
+      {"just under 2 GiB/s to 6 GB/s", kMax, 6'000'000'000, 2362232062, 6600000143},
+  };
+  constexpr int32_t kBaseline = 130;  // D of a 400 x 132 strip
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StillMeter meter(400, 132);
+    meter.m_diskHistory[255] = {row.before, row.before / 2};
+    UpdateScales(meter, true);
+    ASSERT_EQ(meter.m_diskScaleMax, row.maxBefore);
+    const double from = 33.0 / static_cast<double>(row.maxBefore);
+    const double to = 33.0 / static_cast<double>(row.maxAfter);
+    ASSERT_DOUBLE_EQ(meter.m_diskScale, from);
+
+    meter.m_diskHistory[255] = {row.after / 2, row.after};
+    UpdateScales(meter, false);
+    EXPECT_EQ(meter.m_diskScaleMax, row.maxAfter);
+    EXPECT_EQ(meter.m_diskAnimStep, 1);
+    EXPECT_DOUBLE_EQ(meter.m_diskAnimFrom, from);
+    EXPECT_DOUBLE_EQ(meter.m_diskAnimTo, to);
+    float lastY = RateY(kBaseline, row.after, meter.m_diskScale);
+    for (int32_t step = 1; step <= ScaleTransition::kSteps; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      ASSERT_TRUE(meter.DiskTransition().Step());
+      if (step < ScaleTransition::kSteps) {
+        const double eased = EaseCubicBezier(step / 20.0, 0.25, 0.1, 0.25, 1.0);
+        EXPECT_DOUBLE_EQ(meter.m_diskScale, from + eased * (to - from));
+      } else {
+        EXPECT_EQ(meter.m_diskScale, to);
+      }
+      // The newest peak moves one way only: down when the scale grows, up when it shrinks.
+      const float y = RateY(kBaseline, row.after, meter.m_diskScale);
+      EXPECT_TRUE(row.after > row.before ? y >= lastY : y <= lastY) << lastY << " then " << y;
+      lastY = y;
+    }
+    EXPECT_EQ(meter.m_diskAnimStep, 0);
+    EXPECT_FALSE(meter.DiskTransition().Step());
+    EXPECT_EQ(RateY(kBaseline, row.after, meter.m_diskScale), 101.0f);
+    EXPECT_EQ(RateY(kBaseline, row.after / 2, meter.m_diskScale), 116.0f);
   }
 }
 

@@ -49,13 +49,13 @@ TEST(ShellRestarts, AHundredInARowLeaveTheIconOnceInEitherOrder) {
       // The hidden window's retry (add, version) and the meter window's delete and restore
       // (delete, delete, add, version): no broadcast makes more, however many came before.
       EXPECT_LE(CallCount(tray.calls) - before, 6u) << "broadcast " << i;
-      if (tray.present && !tray.m_iconAbsent) ++restored;
+      if (tray.icons == 1 && !tray.m_iconAbsent) ++restored;
     }
     EXPECT_EQ(restored, kRestarts);
-    EXPECT_TRUE(tray.present);
+    EXPECT_EQ(tray.icons, 1);
     // The icon goes at exit as it should: the object still knows where it stands.
     EXPECT_TRUE(tray.DeleteIcon());
-    EXPECT_FALSE(tray.present);
+    EXPECT_EQ(tray.icons, 0);
     std::printf("shell restarts (%s): %d of %d left the icon present once\n", row.name, restored,
                 kRestarts);
   }

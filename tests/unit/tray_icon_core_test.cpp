@@ -13,14 +13,25 @@
 
 namespace {
 
-enum class Step { Create, Delete, Restore, RestartHiddenFirst, RestartMeterFirst, WorkArea, Icon };
+enum class Step {
+  Create,
+  Delete,
+  Restore,
+  RestartHiddenFirst,
+  RestartMeterFirst,
+  WorkArea,
+  Icon,
+  RetryTick
+};
 
 struct FlagRow {
   const char* name;
   bool shellUpAtCreation;
   std::vector<Step> steps;
   const char* calls;
-  bool hidden, absent, pending, present;
+  bool hidden, absent, pending;
+  bool present;  // the shell holds the icon once; otherwise not at all
+  bool retryArmed;
 };
 
 void Apply(FakeShellTray& tray, Step step) {
@@ -46,21 +57,26 @@ void Apply(FakeShellTray& tray, Step step) {
     case Step::Icon:
       tray.ChangeIcon();
       break;
+    case Step::RetryTick:
+      tray.RetryTick();
+      break;
   }
 }
 
 TEST(TrayIconFlags, EventSequences) {
   using S = Step;
   const FlagRow rows[] = {
-      {"add succeeds", true, {S::Create}, "add(135) version", false, false, false, true},
+      {"add succeeds", true, {S::Create}, "add(135) version", false, false, false, true, false},
+      // The callback version follows only an add that worked.
       {"add fails: the shell is not up",
        false,
        {S::Create},
-       "add(135) version",
+       "add(135)",
        true,
        true,
        true,
-       false},
+       false,
+       true},
       {"new image",
        true,
        {S::Create, S::Icon},
@@ -68,15 +84,25 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
-      {"delete", true, {S::Create, S::Delete}, "add(135) version delete", true, true, false, false},
-      // The add may have timed out with the icon up: the shell is asked to delete it all the same.
-      {"delete after a failed add asks the shell",
-       false,
+       true,
+       false},
+      {"delete",
+       true,
        {S::Create, S::Delete},
        "add(135) version delete",
        true,
        true,
+       false,
+       false,
+       false},
+      // The add may have timed out with the icon up: the shell is asked to delete it all the same.
+      {"delete after a failed add asks the shell",
+       false,
+       {S::Create, S::Delete},
+       "add(135) delete",
+       true,
+       true,
+       false,
        false,
        false},
       {"restore after delete",
@@ -86,7 +112,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"restore while present deletes first",
        true,
        {S::Create, S::Restore},
@@ -94,7 +121,8 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"shell restart, hidden window first",
        true,
        {S::Create, S::RestartHiddenFirst},
@@ -102,83 +130,112 @@ TEST(TrayIconFlags, EventSequences) {
        false,
        false,
        false,
-       true},
+       true,
+       false},
       // The new shell does not know the icon: both deletes fail, the add succeeds, and the hidden
-      // window's retry then fails because the icon is there.
+      // window's retry then fails because the icon is there (and sets no version).
       {"shell restart, meter window first",
        true,
        {S::Create, S::RestartMeterFirst},
-       "add(135) version delete delete add(135) version add(135) version",
+       "add(135) version delete delete add(135) version add(135)",
        true,
        false,
        true,
-       true},
+       true,
+       false},
       {"second restart after meter first, hidden first",
        true,
        {S::Create, S::RestartMeterFirst, S::RestartHiddenFirst},
-       "add(135) version delete delete add(135) version add(135) version "
+       "add(135) version delete delete add(135) version add(135) "
        "delete delete add(135) version",
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"second restart after meter first, meter first",
        true,
        {S::Create, S::RestartMeterFirst, S::RestartMeterFirst},
-       "add(135) version delete delete add(135) version add(135) version "
-       "delete delete add(135) version add(135) version",
+       "add(135) version delete delete add(135) version add(135) "
+       "delete delete add(135) version add(135)",
        true,
        false,
        true,
-       true},
+       true,
+       false},
       // The failed add may have put the icon up after all, so the meter window's delete asks the
       // shell; the new one holds nothing and refuses it.
       {"shell comes up after a failed add, hidden first",
        false,
        {S::Create, S::RestartHiddenFirst},
-       "add(135) version delete add(135) version",
+       "add(135) delete add(135) version",
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"shell comes up after a failed add, meter first",
        false,
        {S::Create, S::RestartMeterFirst},
-       "add(135) version delete add(135) version add(135) version",
+       "add(135) delete add(135) version add(135)",
        true,
        false,
        true,
-       true},
+       true,
+       false},
       {"work area changes while present",
        true,
        {S::Create, S::WorkArea},
-       "add(135) version add(135) version",
+       "add(135) version add(135)",
        true,
        false,
        true,
-       true},
+       true,
+       false},
       {"later work-area changes do nothing",
        true,
        {S::Create, S::WorkArea, S::WorkArea},
-       "add(135) version add(135) version",
+       "add(135) version add(135)",
        true,
        false,
        false,
-       true},
+       true,
+       false},
+      // An add refused because the icon is there is no failure: no retry, and the hold stays.
+      {"a retry tick between work-area changes",
+       true,
+       {S::Create, S::WorkArea, S::RetryTick, S::WorkArea},
+       "add(135) version add(135)",
+       true,
+       false,
+       false,
+       true,
+       false},
+      {"work area after a restart that the meter window handled first",
+       true,
+       {S::Create, S::RestartMeterFirst, S::WorkArea, S::RetryTick},
+       "add(135) version delete delete add(135) version add(135)",
+       true,
+       false,
+       false,
+       true,
+       false},
       {"restore clears the hold",
        true,
        {S::Create, S::WorkArea, S::WorkArea, S::Restore},
-       "add(135) version add(135) version delete add(135) version",
+       "add(135) version add(135) delete add(135) version",
        false,
        false,
        false,
-       true},
+       true,
+       false},
       {"work area after a delete",
        true,
        {S::Create, S::Delete, S::WorkArea},
        "add(135) version delete",
        true,
        true,
+       false,
        false,
        false},
   };
@@ -192,7 +249,8 @@ TEST(TrayIconFlags, EventSequences) {
     EXPECT_EQ(tray.m_iconHidden, row.hidden);
     EXPECT_EQ(tray.m_iconAbsent, row.absent);
     EXPECT_EQ(tray.m_addPending, row.pending);
-    EXPECT_EQ(tray.present, row.present);
+    EXPECT_EQ(tray.icons, row.present ? 1 : 0);
+    EXPECT_EQ(tray.retryArmed.has_value(), row.retryArmed);
     // Message, image, tip, and the standard tooltip that the version-4 callbacks need.
     EXPECT_EQ(tray.m_addFlags, 135u);
   }
@@ -223,7 +281,7 @@ TEST(TrayIconFlags, ResultsOfDeleteAndRestore) {
   // A delete that the shell refuses changes nothing and reports the icon as still there.
   FakeShellTray refused;
   refused.Create(6);
-  refused.present = false;
+  refused.icons = 0;
   EXPECT_FALSE(refused.DeleteIcon());
   EXPECT_FALSE(refused.m_iconAbsent);
   EXPECT_FALSE(refused.m_iconHidden);
@@ -241,7 +299,7 @@ TEST(TrayIconFlags, NoNotificationAreaMakesNoShellCall) {
     EXPECT_FALSE(tray.RestoreIcon());
     tray.MeterWindowHearsRestart();
     EXPECT_EQ(tray.calls, "");
-    EXPECT_FALSE(tray.present);
+    EXPECT_EQ(tray.icons, 0);
   }
   FakeShellTray four;
   four.Create(4);

@@ -1,18 +1,22 @@
-// A shell that refuses the icon, or takes it and answers too late, at the meter's start: the retry
-// timer brings the icon up exactly once, whether or not the shell ever announces itself, and the
-// end of the program leaves no icon behind.
+// A shell that refuses the icon, or takes it and answers too late, at the meter's start or after
+// it restarts: the retry timer brings the icon up exactly once, whether or not the shell ever
+// announces itself, and the end of the program leaves no icon behind.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <numeric>
+#include <string>
 
 #include "tests/support/fake_shell_tray.h"
 
 namespace {
 
-enum class FirstAdd { Fails, TimesOut, Succeeds };
-enum class Broadcast { Never, LaterHiddenFirst, LaterMeterFirst };
+using Answer = FakeShellTray::Answer;
+
+// When the shell announces itself again: never, while the first retry is still pending, or after
+// it.
+enum class Broadcast { Never, BeforeTheFirstRetry, AfterTheFirstRetry };
 
 // Fires the armed retry timer until it stops; false when it would go on for good.
 bool RunRetries(FakeShellTray& tray) {
@@ -20,42 +24,65 @@ bool RunRetries(FakeShellTray& tray) {
   return !tray.retryArmed;
 }
 
+// The shell settles (it takes icons and answers in time from now on) and the retry timer fires
+// once, if it runs: the icon is up straight after.
+void SettleAndRetry(FakeShellTray& tray) {
+  tray.Answers(Answer::Takes);
+  tray.RetryTick();
+  EXPECT_EQ(tray.icons, 1) << "right after the first retry once the shell takes calls";
+}
+
 TEST(TrayRetry, OneIconAfterTheRetryAndOneDeleteAtExit) {
-  const char* const addNames[] = {"first add fails", "first add times out", "first add succeeds"};
-  const char* const broadcastNames[] = {"no broadcast", "broadcast, hidden window first",
-                                        "broadcast, meter window first"};
-  for (const FirstAdd first : {FirstAdd::Fails, FirstAdd::TimesOut, FirstAdd::Succeeds}) {
+  const char* const answerNames[] = {"takes it", "refuses it", "times out"};
+  const char* const broadcastNames[] = {"no broadcast", "broadcast while the retry is pending",
+                                        "broadcast after the first retry"};
+  for (const Answer first : {Answer::Refuses, Answer::TimesOut, Answer::Takes}) {
     for (const Broadcast broadcast :
-         {Broadcast::Never, Broadcast::LaterHiddenFirst, Broadcast::LaterMeterFirst}) {
-      SCOPED_TRACE(std::string(addNames[static_cast<int>(first)]) + ", " +
-                   broadcastNames[static_cast<int>(broadcast)]);
-      FakeShellTray tray;
-      tray.shellUp = first != FirstAdd::Fails;
-      tray.addsTimeOut = first == FirstAdd::TimesOut;
-      tray.Create(6);
-      EXPECT_EQ(tray.retryArmed.has_value(), first != FirstAdd::Succeeds);
+         {Broadcast::Never, Broadcast::BeforeTheFirstRetry, Broadcast::AfterTheFirstRetry}) {
+      for (const bool hiddenFirst : {true, false}) {
+        for (const Answer reAdd : {Answer::Takes, Answer::Refuses, Answer::TimesOut}) {
+          // Without a broadcast there is no order and no re-add.
+          if (broadcast == Broadcast::Never && (!hiddenFirst || reAdd != Answer::Takes)) continue;
+          std::string name = std::string("first add: the shell ") +
+                             answerNames[static_cast<int>(first)] + "; " +
+                             broadcastNames[static_cast<int>(broadcast)];
+          if (broadcast != Broadcast::Never) {
+            name += std::string(hiddenFirst ? ", hidden window first" : ", meter window first") +
+                    "; re-add: the shell " + answerNames[static_cast<int>(reAdd)];
+          }
+          SCOPED_TRACE(name);
+          FakeShellTray tray;
+          tray.Answers(first);
+          tray.Create(6);
+          EXPECT_EQ(tray.retryArmed.has_value(), first != Answer::Takes);
 
-      // The shell settles: it takes icons and answers in time from now on.
-      tray.shellUp = true;
-      tray.addsTimeOut = false;
-      tray.RetryTick();
-      if (broadcast != Broadcast::Never)
-        tray.RestartShell(broadcast == Broadcast::LaterHiddenFirst);
-      EXPECT_TRUE(RunRetries(tray)) << "the retry timer never stops";
+          if (broadcast == Broadcast::BeforeTheFirstRetry) tray.RestartShell(hiddenFirst, reAdd);
+          SettleAndRetry(tray);
+          if (broadcast == Broadcast::AfterTheFirstRetry) {
+            tray.RestartShell(hiddenFirst, reAdd);
+            SettleAndRetry(tray);
+          }
+          EXPECT_TRUE(RunRetries(tray)) << "the retry timer never stops";
 
-      EXPECT_TRUE(tray.present);
-      EXPECT_FALSE(tray.m_iconAbsent);
-      EXPECT_FALSE(tray.m_iconHidden);
-      EXPECT_FALSE(tray.m_iconUncertain);
-      // The next shell restart and work-area change are handled as usual, not held out.
-      EXPECT_FALSE(tray.m_addPending);
+          EXPECT_EQ(tray.icons, 1);
+          EXPECT_FALSE(tray.m_iconAbsent);
+          EXPECT_FALSE(tray.m_iconUncertain);
+          // The hidden window's add after the meter window's successful one is refused because the
+          // icon is there: that holds the icon out, as a work-area change does, until a restore.
+          // Otherwise the next shell restart and work-area change are handled as usual.
+          const bool heldOut =
+              broadcast != Broadcast::Never && !hiddenFirst && reAdd == Answer::Takes;
+          EXPECT_EQ(tray.m_iconHidden, heldOut);
+          EXPECT_EQ(tray.m_addPending, heldOut);
 
-      // The program ends: one delete, and nothing left in the shell or armed.
-      tray.calls.clear();
-      EXPECT_TRUE(tray.DeleteIcon());
-      EXPECT_EQ(tray.calls, "delete");
-      EXPECT_FALSE(tray.present);
-      EXPECT_FALSE(tray.retryArmed);
+          // The program ends: one delete, and nothing left in the shell or armed.
+          tray.calls.clear();
+          EXPECT_TRUE(tray.DeleteIcon());
+          EXPECT_EQ(tray.calls, "delete");
+          EXPECT_EQ(tray.icons, 0);
+          EXPECT_FALSE(tray.retryArmed);
+        }
+      }
     }
   }
 }
@@ -64,34 +91,36 @@ TEST(TrayRetry, OneIconAfterTheRetryAndOneDeleteAtExit) {
 // nothing for a held icon, and sets the callback version; it does not add it again.
 TEST(TrayRetry, AnIconThatATimedOutAddPutUpIsConfirmedNotAddedAgain) {
   FakeShellTray tray;
-  tray.addsTimeOut = true;
+  tray.Answers(Answer::TimesOut);
   tray.Create(6);
-  tray.addsTimeOut = false;
+  tray.Answers(Answer::Takes);
   tray.calls.clear();
   tray.RetryTick();
   EXPECT_EQ(tray.calls, "modify(135) version");
+  EXPECT_EQ(tray.icons, 1);
   EXPECT_FALSE(tray.retryArmed);
 
   // Where the icon is not up, the modify fails and the add follows.
   FakeShellTray refused;
-  refused.shellUp = false;
+  refused.Answers(Answer::Refuses);
   refused.Create(6);
-  refused.shellUp = true;
+  refused.Answers(Answer::Takes);
   refused.calls.clear();
   refused.RetryTick();
   EXPECT_EQ(refused.calls, "modify(135) add(135) version");
+  EXPECT_EQ(refused.icons, 1);
 }
 
 // The program ends before the retry has looked: the icon that a timed-out add put up goes all the
 // same, and the timer stops.
 TEST(TrayRetry, ExitBeforeTheRetryLeavesNoIcon) {
   FakeShellTray tray;
-  tray.addsTimeOut = true;
+  tray.Answers(Answer::TimesOut);
   tray.Create(6);
-  ASSERT_TRUE(tray.present);
-  tray.addsTimeOut = false;
+  ASSERT_EQ(tray.icons, 1);
+  tray.Answers(Answer::Takes);
   EXPECT_TRUE(tray.DeleteIcon());
-  EXPECT_FALSE(tray.present);
+  EXPECT_EQ(tray.icons, 0);
   EXPECT_FALSE(tray.retryArmed);
 }
 
@@ -99,7 +128,7 @@ TEST(TrayRetry, ExitBeforeTheRetryLeavesNoIcon) {
 // failure while the timer runs keeps its schedule.
 TEST(TrayRetry, OftenAtFirstThenSeldom) {
   FakeShellTray tray;
-  tray.shellUp = false;
+  tray.Answers(Answer::Refuses);
   tray.Create(6);
   for (int i = 0; i < 40; ++i) tray.RetryTick();
   tray.RestoreIcon();  // fails too: no second timer, no restart of the schedule

@@ -1,18 +1,21 @@
 // The meter window and the system's notifications about who can see it, delivered as the system
 // delivers them (Wine sends none of them itself): nothing is drawn while the session is locked or
 // the console's display is off, the sampling goes on, and the first frame comes at once when
-// someone can see the strip again. Also: the shell's two messages are let through from a lower
-// level, and the hover time follows a change of the time zone.
+// someone can see the strip again; the strip asks for those notifications once and gives them back
+// at its end. Also: the shell's two messages are let through from a lower level, and the hover
+// time follows a change of the time zone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <wtsapi32.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +130,99 @@ TEST(MeterPresence, ADimmedDisplayStillDraws) {
     ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();
+}
+
+// Asks for the notifications on the system's behalf and records what was asked; the system may
+// refuse either registration.
+class RecordingPresence : public PresenceNotifications {
+ public:
+  bool sessionAccepted = true;
+  bool displayAccepted = true;
+  // Each call with the window it named and whether that window still existed.
+  struct Call {
+    std::string what;
+    HWND window;
+    bool windowAlive;
+  };
+  std::vector<Call> calls;
+  std::vector<HPOWERNOTIFY> displayUnwatched;
+  const HPOWERNOTIFY handle = reinterpret_cast<HPOWERNOTIFY>(uintptr_t{0x5150});
+
+  bool WatchSession(HWND window) override {
+    Record("watch session", window);
+    return sessionAccepted;
+  }
+  void UnwatchSession(HWND window) override { Record("unwatch session", window); }
+  HPOWERNOTIFY WatchConsoleDisplay(HWND window) override {
+    Record("watch display", window);
+    return displayAccepted ? handle : nullptr;
+  }
+  void UnwatchConsoleDisplay(HPOWERNOTIFY registration) override {
+    Record("unwatch display", nullptr);
+    displayUnwatched.push_back(registration);
+  }
+
+ private:
+  void Record(const char* what, HWND window) {
+    calls.push_back({what, window, window && ::IsWindow(window) != FALSE});
+  }
+};
+
+class NotifiedMeter : public Scripted<NotifiedMeter> {
+ public:
+  explicit NotifiedMeter(PresenceNotifications& notifications) {
+    UsePresenceNotifications(notifications);
+  }
+};
+
+// The strip registers once for each notification while it initialises and gives back, as it is
+// destroyed and while its window still exists, exactly the registrations the system accepted:
+// the session's for the same window, the display's with the handle it was given.
+TEST(MeterPresence, RegistersOnceAndUnregistersTheSameAtTheEnd) {
+  struct Row {
+    const char* name;
+    bool sessionAccepted;
+    bool displayAccepted;
+    std::vector<std::string> calls;
+  };
+  const Row rows[] = {
+      {"both accepted",
+       true,
+       true,
+       {"watch session", "watch display", "unwatch session", "unwatch display"}},
+      {"both refused", false, false, {"watch session", "watch display"}},
+      {"the session's refused", false, true, {"watch session", "watch display", "unwatch display"}},
+      {"the display's refused", true, false, {"watch session", "watch display", "unwatch session"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingPresence presence;
+    presence.sessionAccepted = row.sessionAccepted;
+    presence.displayAccepted = row.displayAccepted;
+    NotifiedMeter meter(presence);
+    HWND strip = nullptr;
+    size_t callsWhileRunning = 0;
+    meter.script = [&](NotifiedMeter& m) {
+      strip = m.m_hWnd;
+      callsWhileRunning = presence.calls.size();
+      ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(callsWhileRunning, 2u) << "both registrations come while the strip initialises";
+    std::vector<std::string> calls;
+    for (const RecordingPresence::Call& call : presence.calls) {
+      calls.push_back(call.what);
+      if (call.what == "unwatch display") continue;  // names the registration, not the window
+      EXPECT_EQ(call.window, strip) << call.what;
+      EXPECT_TRUE(call.windowAlive) << call.what;
+    }
+    EXPECT_EQ(calls, row.calls);
+    const std::vector<HPOWERNOTIFY> unwatched = row.displayAccepted
+                                                    ? std::vector<HPOWERNOTIFY>{presence.handle}
+                                                    : std::vector<HPOWERNOTIFY>{};
+    EXPECT_EQ(presence.displayUnwatched, unwatched);
+  }
 }
 
 class RecordingFilter : public MessageFilter {
