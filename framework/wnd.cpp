@@ -2,9 +2,11 @@
 
 namespace {
 
-// The object that the next window created on this thread binds to.
-thread_local CWnd* t_creating = nullptr;
-thread_local HHOOK t_hook = nullptr;
+// The object that the next window created binds to. The program makes its windows on its one
+// thread; a thread-local here would be allocated by the runtime at its first use, and a start while
+// memory runs short would end there.
+CWnd* t_creating = nullptr;
+HHOOK t_hook = nullptr;
 const wchar_t kObjectProperty[] = L"Vantic.Object";
 
 }  // namespace
