@@ -111,10 +111,11 @@ drag() {
 
 # Opens the settings menu as a right click on the icon does; whether it opened (and was closed).
 menu_opens() {
+  local menu
   driver tray 517 >/dev/null || return 1  # WM_RBUTTONUP
-  driver menu "${1:-3000}" >/dev/null || return 1
+  menu=$(driver menu "${1:-3000}") || return 1
   # Over an item, then a click outside closes it.
-  read -r mx my mw mh < <(driver menu 100)
+  read -r mx my mw mh <<<"$menu"
   xdotool mousemove $((mx + mw / 2)) $((my + mh / 2))
   sleep 0.3
   xdotool mousemove 60 900 click 1
@@ -137,21 +138,26 @@ scenario() {
   done
   phase drag
   local x y w h
-  read -r x y w h < <(driver rect)
-  drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 40)) $((y + h / 2 + 30))
+  if strip_rect; then drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 40)) $((y + h / 2 + 30)); fi
   phase resize
-  read -r x y w h < <(driver rect)
-  drag $((x + w - 1)) $((y + h / 2)) $((x + w + 39)) $((y + h / 2))
+  if strip_rect; then drag $((x + w - 1)) $((y + h / 2)) $((x + w + 39)) $((y + h / 2)); fi
   phase shell
   : >"$shell_dir/restart"
   sleep 1.5
   phase steady
 }
 
+# The strip's window rectangle into x y w h; fails when there is no strip.
+strip_rect() {
+  local rect
+  rect=$(driver rect) || return 1
+  read -r x y w h <<<"$rect"
+}
+
 # The nine values the scenario leaves, with the window's place and size as they are now.
 expected_settings() {
   local x y w h
-  read -r x y w h < <(driver rect)
+  strip_rect || return 0
   echo "$expected_flags,$x,$y,$w,$h,$expected_transparency"
 }
 
@@ -200,9 +206,10 @@ disk_curves_ok() {
 # processor counter that showed its start-up message, which draws nothing of its own) and, unless
 # $1 is "moving", the disk curves at their rows. Sets frame_problem when not.
 frames_ok() {
-  local x y h shot1 shot2 moved box band name rows
+  local x y w h shot1 shot2 moved box band name rows
   frame_problem=
-  read -r x y w_now h < <(driver rect) || { frame_problem="no strip"; return 1; }
+  strip_rect || { frame_problem="no strip"; return 1; }
+  w_now=$w
   if [ "${1:-}" != moving ]; then disk_curves_ok || return 1; fi
   shot1=$(mktemp --suffix=.png)
   shot2=$(mktemp --suffix=.png)

@@ -109,7 +109,9 @@ run_one() {
     return 0
   fi
   strip_rows
-  read -r _ _ w_now _ < <(driver rect)
+  local x y w h
+  strip_rect || { outcome="FAILED: the strip went at once ($(app_state))"; return 0; }
+  w_now=$w
   # The flat disk curves need five samples of their rates: until then the strip cannot be judged.
   settled=$(awk -v t="$(now)" 'BEGIN { printf "%.3f", t + 6 }')
   if [ -z "$plan" ]; then
