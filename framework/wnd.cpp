@@ -1,5 +1,7 @@
 #include "framework/wnd.h"
 
+#include <new>
+
 namespace {
 
 // The object that the next window created binds to. The program makes its windows on its one
@@ -92,7 +94,13 @@ LRESULT CALLBACK CWnd::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   // Handlers may nest (a handler that sends a message); each level sees its own message.
   const MSG saved = wnd->m_currentMsg;
   wnd->m_currentMsg = MSG{hwnd, message, wParam, lParam, 0, {}};
-  const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    result = wnd->WindowProc(message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    // Memory ran short in a handler: what it was doing is dropped, and the next message of its
+    // kind (the next frame, the next pass) tries again. Nothing may unwind into the system's code.
+  }
   wnd->m_currentMsg = saved;
   if (message == WM_NCDESTROY) {
     wnd->Detach();
