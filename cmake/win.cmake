@@ -87,5 +87,5 @@ set_tests_properties(win.tests PROPERTIES TIMEOUT 600)
 
 include(cmake/bench_win.cmake OPTIONAL)
 include(cmake/e2e.cmake)
-include(cmake/faults.cmake)
 include(cmake/release_tests.cmake)
+include(cmake/faults.cmake)

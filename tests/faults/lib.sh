@@ -78,7 +78,7 @@ start_faulted() {
   export VANTIC_FAULT_PLAN='C:\faults\plan.txt' VANTIC_FAULT_LOG='C:\faults\log.txt'
   # What Wine says of the program (an exception it did not handle) goes to a file of the run.
   launch_scripted "$launcher" "$(win_path "$injector")" "$(win_path "$VANTIC_FAULT_EXE")" \
-    2>"$faults_dir/program.out"
+    >"$faults_dir/program.out" 2>&1
   unset VANTIC_FAULT_PLAN VANTIC_FAULT_LOG
   local i
   for i in $(seq 1 300); do

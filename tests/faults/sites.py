@@ -134,7 +134,8 @@ def named_sites(debug_path, specs):
     rows = []
     for spec in specs:
         call, _, name = spec.partition("@")
-        found = [f for f in functions if name in f[0]]
+        # A constructor or destructor has several names for one body.
+        found = list({(f[1], f[2]): f for f in functions if name in f[0]}.values())
         if len(found) != 1:
             sys.exit("sites.py: %s names %d functions: %s" % (
                 spec, len(found), ", ".join(f[0] for f in found[:5])))
