@@ -20,6 +20,8 @@ INT_PTR CDialog::DoModal() {
     m_inModalLoop = false;
     return -1;
   }
+  // From here on -1 means only that the window could not be made; a loop ended by WM_QUIT gives 0.
+  if (m_modalResult == -1) m_modalResult = 0;
   if (parent) ::EnableWindow(parent, FALSE);
 
   MSG msg;

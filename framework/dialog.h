@@ -8,7 +8,8 @@ class CDialog : public CWnd {
  public:
   explicit CDialog(UINT templateId, CWnd* parent = nullptr);
 
-  // Creates the dialog and runs its modal loop; returns the code given to EndDialog.
+  // Creates the dialog and runs its modal loop; returns the code given to EndDialog (0 when the
+  // loop ended otherwise), or -1 when the window could not be made.
   INT_PTR DoModal();
   void EndDialog(INT_PTR result);
 
