@@ -121,6 +121,9 @@ void CMeterDlg::OnTimer(UINT_PTR id) {
   if (id == 0) return;
   if (id == m_frameTimer) {
     FrameTick();
+    ApplyUnsetModes();
+    // Once a pass, settings that could not be read at start-up are tried again.
+    if (m_pendingSettings && m_frameTick == 0) ReadPendingSettings();
   } else if (id == m_animTimer) {
     TransitionTick();
   } else if (id == m_rebootTimer) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/registry_value_store_win.h"
+#include "app/settings_store.h"
 #include "model/meter_core.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
@@ -70,6 +71,8 @@ class CMeterDlg : public CDialog, public MeterCore {
 
   virtual void LoadSettings();
   virtual void SaveSettings();
+  // Reads again the settings that could not be read so far, and applies those that now can be.
+  void ReadPendingSettings();
   void SetClickThrough(bool on);
   void CheckPendingReboot();
   void UpdateDisplay(bool immediate) override;
@@ -132,6 +135,20 @@ class CMeterDlg : public CDialog, public MeterCore {
   // Registrations for the session and console-display notifications; undone when the window goes.
   bool m_sessionNotifications = false;
   HPOWERNOTIFY m_displayNotifications = nullptr;
+
+  // Applies the stored settings of `which` to the window and the flags.
+  void ApplySettings(const StoredSettings& stored, SettingSet which);
+  // The alpha of the transparency and the on-top band, given to the window; one that the system
+  // did not take is given again at each frame until it does.
+  void ApplyAlpha();
+  void ApplyTopmost();
+  void ApplyUnsetModes();
+  bool m_alphaUnset = false;
+  bool m_topmostUnset = false;
+  // The settings that could not be read at start-up for a reason other than their absence, or
+  // whose place the window did not take, and that the user has not set since: saving leaves them
+  // as they are stored.
+  SettingSet m_pendingSettings = 0;
 
   // Asks for the notifications that say whether anyone can see the strip.
   void WatchPresence();

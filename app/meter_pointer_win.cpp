@@ -59,6 +59,7 @@ void CMeterDlg::OnLButtonUp(UINT, POINT) {
   // gesture and the geometry is saved once.
   if (EndGesture(*this)) {
     ::ReleaseCapture();
+    m_pendingSettings &= ~kWindowSettings;
     SaveSettings();
   }
   Default();
@@ -97,7 +98,10 @@ void CMeterDlg::OnLButtonDblClk(UINT, POINT) {
 LRESULT CMeterDlg::OnCaptureChanged(WPARAM, LPARAM lParam) {
   // Capture taken away mid-gesture (another window took it, or the system did): the gesture ends
   // as a release would end it, so no flag stays set for a button that is no longer watched.
-  if (reinterpret_cast<HWND>(lParam) != m_hWnd && EndGesture(*this)) SaveSettings();
+  if (reinterpret_cast<HWND>(lParam) != m_hWnd && EndGesture(*this)) {
+    m_pendingSettings &= ~kWindowSettings;
+    SaveSettings();
+  }
   return 0;
 }
 

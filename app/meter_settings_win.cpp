@@ -2,13 +2,17 @@
 // the menu commands.
 #include "app/meter_dlg_win.h"
 
+#include <new>
+
 #include "app/settings_store.h"
 #include "app/window_modes.h"
 
 namespace {
 
-void SetTopmost(HWND hwnd, bool on) {
-  ::SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+// Each of these says whether the system took it.
+bool SetTopmost(HWND hwnd, bool on) {
+  return ::SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE) != FALSE;
 }
 
 void AddExStyle(HWND hwnd, LONG bits) {
@@ -19,35 +23,89 @@ void RemoveExStyle(HWND hwnd, LONG bits) {
   ::SetWindowLongW(hwnd, GWL_EXSTYLE, ::GetWindowLongW(hwnd, GWL_EXSTYLE) & ~bits);
 }
 
-void SetAlpha(HWND hwnd, int32_t transparency) {
-  ::SetLayeredWindowAttributes(hwnd, 0, LayeredAlpha(transparency), LWA_ALPHA);
+bool SetAlpha(HWND hwnd, int32_t transparency) {
+  return ::SetLayeredWindowAttributes(hwnd, 0, LayeredAlpha(transparency), LWA_ALPHA) != FALSE;
+}
+
+}  // namespace
+
+namespace {
+
+// The stored settings; when memory runs short for the reading, every value counts as unread.
+StoredSettings ReadStoredSettings(ValueStore& store) {
+  try {
+    return ReadSettings(store);
+  } catch (const std::bad_alloc&) {
+    StoredSettings unread;
+    unread.unread = kAllSettings;
+    return unread;
+  }
 }
 
 }  // namespace
 
 void CMeterDlg::LoadSettings() {
-  const StoredSettings stored = ReadSettings(*m_valueStore);
-  if (stored.onTop) {
-    SetTopmost(m_hWnd, *stored.onTop);
-    m_settings.m_onTop = *stored.onTop;
-  }
-  if (stored.light) m_settings.m_light = *stored.light;
-  if (stored.renames) m_settings.m_renames = *stored.renames;
-  if (stored.transparency) m_transparency = *stored.transparency;
-  // Neither the place nor the size is held to anything: the strip opens where it was left.
-  const PixelRect& w = stored.window;
-  ::SetWindowPos(m_hWnd, HWND_TOP, w.x, w.y, w.width, w.height, 0);
+  const StoredSettings stored = ReadStoredSettings(*m_valueStore);
+  // What could not be read is still stored as the user left it: it takes its default for now, is
+  // read again at the next passes, and is not written over until then.
+  m_pendingSettings = stored.unread;
+  ApplySettings(stored, kAllSettings);
   // Layered from now on, so that a transparency never has to change the style again.
   AddExStyle(m_hWnd, WS_EX_LAYERED);
-  SetAlpha(m_hWnd, m_transparency);
+  ApplyAlpha();
   SetClickThrough(stored.clickThrough);
+}
+
+void CMeterDlg::ApplySettings(const StoredSettings& stored, SettingSet which) {
+  if ((which & kOnTopSetting) && stored.onTop) {
+    m_settings.m_onTop = *stored.onTop;
+    ApplyTopmost();
+  }
+  if ((which & kLightSetting) && stored.light) m_settings.m_light = *stored.light;
+  if ((which & kRenamesSetting) && stored.renames) m_settings.m_renames = *stored.renames;
+  if ((which & kTransparencySetting) && stored.transparency) {
+    m_transparency = *stored.transparency;
+  }
+  if (which & kWindowSettings) {
+    // Neither the place nor the size is held to anything: the strip opens where it was left. A
+    // part of them read later joins the rest as the window has it.
+    RECT r{};
+    ::GetWindowRect(m_hWnd, &r);
+    const int32_t now[] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    const int32_t read[] = {stored.window.x, stored.window.y, stored.window.width,
+                            stored.window.height};
+    int32_t w[4];
+    for (size_t i = 0; i < 4; ++i) w[i] = which & SettingBit(3 + i) ? read[i] : now[i];
+    // A place that the system did not take is read and applied again at the next pass, and the
+    // stored one is not written over with the window's until then.
+    if (!::SetWindowPos(m_hWnd, HWND_TOP, w[0], w[1], w[2], w[3], 0)) {
+      m_pendingSettings |= which & kWindowSettings;
+    }
+  }
+}
+
+void CMeterDlg::ReadPendingSettings() {
+  const StoredSettings stored = ReadStoredSettings(*m_valueStore);
+  const SettingSet read = m_pendingSettings & ~stored.unread;
+  if (!read) return;
+  m_pendingSettings &= ~read;
+  ApplySettings(stored, read);
+  if (read & kTransparencySetting) ApplyAlpha();
+  if (read & kClickThroughSetting) SetClickThrough(stored.clickThrough);
+  if (read & kRenamesSetting) CheckPendingReboot();
 }
 
 void CMeterDlg::SaveSettings() {
   RECT r{};
   ::GetWindowRect(m_hWnd, &r);
-  WriteSettings(*m_valueStore, m_settings, m_transparency,
-                PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+  // Memory that runs short leaves the key as it was, as a key that cannot be created does; every
+  // save writes all that the user chose, so the next one makes up for it.
+  try {
+    WriteSettings(*m_valueStore, m_settings, m_transparency,
+                  PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top}, m_pendingSettings);
+  } catch (const std::bad_alloc&) {
+    m_valueStore->Close();
+  }
 }
 
 void CMeterDlg::SetClickThrough(bool on) {
@@ -58,24 +116,42 @@ void CMeterDlg::SetClickThrough(bool on) {
   } else {
     RemoveExStyle(m_hWnd, WS_EX_TRANSPARENT);  // layered stays
   }
-  SetAlpha(m_hWnd, m_transparency);
+  ApplyAlpha();
   m_settings.m_clickThrough = on;
 }
 
+// A layered window whose alpha was never set is not drawn at all, and one that missed its on-top
+// change sits in the wrong band: what the system did not take is given again at the next frames.
+void CMeterDlg::ApplyAlpha() {
+  m_alphaUnset = !SetAlpha(m_hWnd, m_transparency);
+}
+
+void CMeterDlg::ApplyTopmost() {
+  m_topmostUnset = !SetTopmost(m_hWnd, m_settings.m_onTop);
+}
+
+void CMeterDlg::ApplyUnsetModes() {
+  if (m_alphaUnset) ApplyAlpha();
+  if (m_topmostUnset) ApplyTopmost();
+}
+
 void CMeterDlg::OnOnTop() {
-  SetTopmost(m_hWnd, !m_settings.m_onTop);
   m_settings.m_onTop = !m_settings.m_onTop;
+  ApplyTopmost();
+  m_pendingSettings &= ~kOnTopSetting;
   SaveSettings();
 }
 
 // The next frame draws in the other colour set.
 void CMeterDlg::OnLightMode() {
   m_settings.m_light = !m_settings.m_light;
+  m_pendingSettings &= ~kLightSetting;
   SaveSettings();
 }
 
 void CMeterDlg::OnPendingRenames() {
   m_settings.m_renames = !m_settings.m_renames;
+  m_pendingSettings &= ~kRenamesSetting;
   // The restart line follows at once rather than with the next minute's check.
   CheckPendingReboot();
   SaveSettings();
@@ -83,12 +159,14 @@ void CMeterDlg::OnPendingRenames() {
 
 void CMeterDlg::OnTransparency(int32_t percent) {
   m_transparency = percent;
+  m_pendingSettings &= ~kTransparencySetting;
   AddExStyle(m_hWnd, WS_EX_LAYERED);
-  SetAlpha(m_hWnd, m_transparency);
+  ApplyAlpha();
   SaveSettings();
 }
 
 void CMeterDlg::OnClickThrough() {
   SetClickThrough(!m_settings.m_clickThrough);
+  m_pendingSettings &= ~kClickThroughSetting;
   SaveSettings();
 }

@@ -4,14 +4,31 @@
 
 #include "app/settings_store.h"
 
-bool RegistryValueStore::OpenForReading() {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKeyPath, 0, KEY_QUERY_VALUE, &key) !=
-      ERROR_SUCCESS) {
-    return false;
+namespace {
+
+// A key or value that is not there, or a value too large for the buffer, counts as absent; any
+// other error leaves what is stored unknown.
+ValueRead Outcome(LSTATUS status) {
+  switch (status) {
+    case ERROR_SUCCESS:
+      return ValueRead::kRead;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_MORE_DATA:
+      return ValueRead::kAbsent;
+    default:
+      return ValueRead::kFailed;
   }
-  m_key.reset(key);
-  return true;
+}
+
+}  // namespace
+
+ValueRead RegistryValueStore::OpenForReading() {
+  HKEY key = nullptr;
+  const ValueRead read =
+      Outcome(::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKeyPath, 0, KEY_QUERY_VALUE, &key));
+  if (read == ValueRead::kRead) m_key.reset(key);
+  return read;
 }
 
 bool RegistryValueStore::CreateForSaving() {
@@ -24,14 +41,13 @@ bool RegistryValueStore::CreateForSaving() {
   return true;
 }
 
-bool RegistryValueStore::ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) {
+ValueRead RegistryValueStore::ReadValue(const wchar_t* name, std::span<uint8_t> buffer,
+                                        size_t& size) {
   DWORD bytes = static_cast<DWORD>(buffer.size());
-  if (::RegQueryValueExW(m_key.get(), name, nullptr, nullptr, buffer.data(), &bytes) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  size = bytes;
-  return true;
+  const ValueRead read =
+      Outcome(::RegQueryValueExW(m_key.get(), name, nullptr, nullptr, buffer.data(), &bytes));
+  if (read == ValueRead::kRead) size = bytes;
+  return read;
 }
 
 void RegistryValueStore::WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) {

@@ -10,10 +10,14 @@ namespace {
 constexpr size_t kUnitBytes = 2;
 constexpr size_t kMaxTextLength = kValueBufferBytes / kUnitBytes - 1;
 
-std::optional<std::wstring> ReadText(ValueStore& store, const wchar_t* name) {
+// The text of a value; nothing when it is absent or does not fit, and `failed` set when it could
+// not be read at all.
+std::optional<std::wstring> ReadText(ValueStore& store, const wchar_t* name, bool& failed) {
   std::array<uint8_t, kValueBufferBytes> buffer{};
   size_t size = buffer.size();
-  if (!store.ReadValue(name, buffer, size) || size > buffer.size()) return std::nullopt;
+  const ValueRead read = store.ReadValue(name, buffer, size);
+  failed = read == ValueRead::kFailed;
+  if (read != ValueRead::kRead || size > buffer.size()) return std::nullopt;
   return StoredText(std::span<const uint8_t>(buffer.data(), size));
 }
 
@@ -50,9 +54,21 @@ bool IsOnText(std::wstring_view text) {
 
 StoredSettings ReadSettings(ValueStore& store) {
   StoredSettings settings;
-  if (!store.OpenForReading()) return settings;
+  switch (store.OpenForReading()) {
+    case ValueRead::kRead:
+      break;
+    case ValueRead::kAbsent:
+      return settings;
+    case ValueRead::kFailed:
+      settings.unread = kAllSettings;
+      return settings;
+  }
   std::array<std::optional<std::wstring>, kSettingNames.size()> texts;
-  for (size_t i = 0; i < kSettingNames.size(); ++i) texts[i] = ReadText(store, kSettingNames[i]);
+  for (size_t i = 0; i < kSettingNames.size(); ++i) {
+    bool failed = false;
+    texts[i] = ReadText(store, kSettingNames[i], failed);
+    if (failed) settings.unread |= SettingBit(i);
+  }
   store.Close();
 
   const auto& [onTop, light, renames, x, y, cx, cy, transparency, clickThrough] = texts;
@@ -69,11 +85,13 @@ StoredSettings ReadSettings(ValueStore& store) {
 }
 
 void WriteSettings(ValueStore& store, const SettingFlags& flags, int32_t transparency,
-                   const PixelRect& window) {
+                   const PixelRect& window, SettingSet keep) {
   if (!store.CreateForSaving()) return;
   const int32_t values[] = {flags.m_onTop, flags.m_light, flags.m_renames,
                             window.x,      window.y,      window.width,
                             window.height, transparency,  flags.m_clickThrough};
-  for (size_t i = 0; i < kSettingNames.size(); ++i) WriteNumber(store, kSettingNames[i], values[i]);
+  for (size_t i = 0; i < kSettingNames.size(); ++i) {
+    if (!(keep & SettingBit(i))) WriteNumber(store, kSettingNames[i], values[i]);
+  }
   store.Close();
 }

@@ -35,6 +35,20 @@ int32_t DecimalValue(std::wstring_view text);
 // A stored flag is on only for the exact text "1".
 bool IsOnText(std::wstring_view text);
 
+// A set of the nine values, a bit each in table order.
+using SettingSet = uint16_t;
+constexpr SettingSet SettingBit(size_t index) {
+  return static_cast<SettingSet>(1u << index);
+}
+inline constexpr SettingSet kOnTopSetting = SettingBit(0);
+inline constexpr SettingSet kLightSetting = SettingBit(1);
+inline constexpr SettingSet kRenamesSetting = SettingBit(2);
+inline constexpr SettingSet kWindowSettings =
+    SettingBit(3) | SettingBit(4) | SettingBit(5) | SettingBit(6);  // x, y, cx, cy
+inline constexpr SettingSet kTransparencySetting = SettingBit(7);
+inline constexpr SettingSet kClickThroughSetting = SettingBit(8);
+inline constexpr SettingSet kAllSettings = SettingBit(9) - 1;
+
 // The settings as loaded; what is absent or unreadable takes the defaults.
 struct StoredSettings {
   std::optional<bool> onTop;  // absent: the stacking order is left untouched
@@ -43,11 +57,15 @@ struct StoredSettings {
   PixelRect window{100, 100, 400, 150};
   std::optional<int32_t> transparency;
   bool clickThrough = false;
+  // The values that could not be read for a reason other than their absence: they are still
+  // stored as the user left them, and took their defaults here only for now.
+  SettingSet unread = 0;
 };
 
 // Reads the nine values in table order; with no key every value takes its default.
 StoredSettings ReadSettings(ValueStore& store);
 
-// Writes the nine values in table order as "%i" texts; nothing when the key cannot be created.
+// Writes the nine values in table order as "%i" texts, but those of `keep`, which stay as they are
+// stored; nothing when the key cannot be created.
 void WriteSettings(ValueStore& store, const SettingFlags& flags, int32_t transparency,
-                   const PixelRect& window);
+                   const PixelRect& window, SettingSet keep = 0);

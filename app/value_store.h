@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <span>
 
+// What reading the key or one of its values came to. A value that cannot be read for a reason
+// other than its absence (the profile is locked, memory ran short) is still stored as it was.
+enum class ValueRead { kRead, kAbsent, kFailed };
+
 class ValueStore {
  public:
   virtual ~ValueStore() = default;
-  // Opens the key for reading values; false when it cannot be opened (nothing to close then).
-  virtual bool OpenForReading() = 0;
+  // Opens the key for reading values; nothing to close unless it was read.
+  virtual ValueRead OpenForReading() = 0;
   // Opens the key for saving, creating it when missing; false when that fails.
   virtual bool CreateForSaving() = 0;
   // Copies the bytes of value `name`, whatever its stored type, into `buffer` and sets `size` to
-  // their count. False when the value is absent or larger than the buffer.
-  virtual bool ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) = 0;
+  // their count. A value larger than the buffer counts as absent.
+  virtual ValueRead ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) = 0;
   // Writes value `name` as text; `bytes` is its stored size, two per UTF-16 code unit with the
   // terminating null included. The result is not reported.
   virtual void WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) = 0;

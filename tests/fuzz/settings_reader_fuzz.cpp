@@ -34,27 +34,27 @@ class FuzzStore final : public ValueStore {
   std::vector<std::wstring> reads;
   int closes = 0;
 
-  bool OpenForReading() override {
+  ValueRead OpenForReading() override {
     FUZZ_CHECK(!m_open, "opened twice");
     m_open = opens;
-    return opens;
+    return opens ? ValueRead::kRead : ValueRead::kAbsent;
   }
   bool CreateForSaving() override {
     FUZZ_CHECK(!m_open, "created while open");
     m_open = creates;
     return creates;
   }
-  bool ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
+  ValueRead ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
     FUZZ_CHECK(m_open, "read without an open key");
     reads.emplace_back(name);
     const auto found = values.find(name);
-    if (found == values.end()) return false;
+    if (found == values.end()) return ValueRead::kAbsent;
     // The registry reports a value larger than the caller's buffer as "more data" and copies
     // nothing.
-    if (found->second.size() > buffer.size()) return false;
+    if (found->second.size() > buffer.size()) return ValueRead::kAbsent;
     std::copy(found->second.begin(), found->second.end(), buffer.begin());
     size = found->second.size();
-    return true;
+    return ValueRead::kRead;
   }
   void WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) override {
     FUZZ_CHECK(m_open, "write without an open key");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -34,25 +35,31 @@ class FakeStore final : public ValueStore {
  public:
   bool keyExists = true;
   bool canCreate = true;
+  bool openFails = false;                // the key is there but cannot be read
+  std::vector<std::wstring> unreadable;  // values that are there but cannot be read
   std::map<std::wstring, Bytes> values;
   std::vector<std::wstring> log;
 
-  bool OpenForReading() override {
+  ValueRead OpenForReading() override {
     log.push_back(L"open");
-    return keyExists;
+    if (openFails) return ValueRead::kFailed;
+    return keyExists ? ValueRead::kRead : ValueRead::kAbsent;
   }
   bool CreateForSaving() override {
     log.push_back(L"create");
     return canCreate;
   }
-  bool ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
+  ValueRead ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
     log.push_back(std::wstring(L"read ") + name);
+    if (std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end()) {
+      return ValueRead::kFailed;
+    }
     const auto found = values.find(name);
-    if (found == values.end()) return false;
+    if (found == values.end()) return ValueRead::kAbsent;
+    if (found->second.size() > buffer.size()) return ValueRead::kAbsent;  // "more data"
     size = found->second.size();
-    if (size > buffer.size()) return false;  // the registry's "more data"
     if (size != 0) std::memcpy(buffer.data(), found->second.data(), size);
-    return true;
+    return ValueRead::kRead;
   }
   void WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) override {
     log.push_back(std::wstring(L"write ") + name + L"=" + text + L" " + std::to_wstring(bytes));
@@ -142,6 +149,42 @@ TEST(ReadSettings, ReadsTheNineValuesInTableOrderThenCloses) {
   EXPECT_FALSE(s.clickThrough);
 }
 
+// A key or value that is there but cannot be read (a locked profile, memory that ran short) takes
+// its default for now and is marked unread; an absent one is not.
+TEST(ReadSettings, WhatCouldNotBeReadIsMarkedAndTakesItsDefault) {
+  struct Row {
+    const char* what;
+    bool openFails;
+    std::vector<std::wstring> unreadable;
+    SettingSet unread;
+  };
+  const Row rows[] = {
+      {"every value read", false, {}, 0},
+      {"the key cannot be opened", true, {}, kAllSettings},
+      {"light and y", false, {L"light", L"y"}, kLightSetting | SettingBit(4)},
+      {"an absent value that cannot be read", false, {L"renames"}, kRenamesSetting},
+      {"all nine",
+       false,
+       {L"ontop", L"light", L"renames", L"x", L"y", L"cx", L"cy", L"transparency", L"clickthrough"},
+       kAllSettings},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeStore store;
+    store.values = {{L"light", Utf16(L"1")}, {L"y", Utf16(L"20")}, {L"x", Utf16(L"30")}};
+    store.openFails = row.openFails;
+    store.unreadable = row.unreadable;
+    const StoredSettings stored = ReadSettings(store);
+    EXPECT_EQ(stored.unread, row.unread);
+    const bool lightRead = !(row.unread & kLightSetting);
+    EXPECT_EQ(stored.light, lightRead ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(stored.window.y, row.unread & SettingBit(4) ? 100 : 20);
+    EXPECT_EQ(stored.window.x, row.unread & SettingBit(3) ? 100 : 30);
+    // An absent key reads nothing and closes nothing.
+    EXPECT_EQ(store.log.back(), row.openFails ? L"open" : L"close");
+  }
+}
+
 TEST(WriteSettings, NineTextsInTableOrderWithTheirNullCounted) {
   FakeStore store;
   const SettingFlags flags{true, false, true, true};
@@ -163,6 +206,16 @@ TEST(WriteSettings, DefaultsAsAFreshStripSavesThem) {
       texts += entry.substr(eq + 1, entry.find(L' ', eq) - eq - 1) + L",";
   }
   EXPECT_EQ(texts, L"0,0,0,100,100,400,150,0,0,");
+}
+
+// Values still unread are left as they are stored; the others are written as usual.
+TEST(WriteSettings, ValuesToKeepAreNotWritten) {
+  FakeStore store;
+  WriteSettings(store, SettingFlags{true, false, true, false}, 50, PixelRect{1, 2, 3, 4},
+                kLightSetting | kWindowSettings);
+  EXPECT_EQ(store.log, (std::vector<std::wstring>{L"create", L"write ontop=1 4",
+                                                  L"write renames=1 4", L"write transparency=50 6",
+                                                  L"write clickthrough=0 4", L"close"}));
 }
 
 TEST(WriteSettings, NothingWhenTheKeyCannotBeCreated) {

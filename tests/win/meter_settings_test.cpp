@@ -19,9 +19,36 @@ namespace {
 class RecordingStore final : public ValueStore {
  public:
   std::vector<std::wstring> writes;
-  bool OpenForReading() override { return m_real.OpenForReading(); }
+  ValueRead OpenForReading() override { return m_real.OpenForReading(); }
   bool CreateForSaving() override { return m_real.CreateForSaving(); }
-  bool ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
+  ValueRead ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
+    return m_real.ReadValue(name, buffer, size);
+  }
+  void WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) override {
+    writes.push_back(std::wstring(name) + L"=" + text);
+    m_real.WriteText(name, text, bytes);
+  }
+  void Close() override { m_real.Close(); }
+
+ private:
+  RegistryValueStore m_real;
+};
+
+// The registry store with reads that fail, as they do while a profile is locked: the key cannot
+// be opened (`openFails`) or some values cannot be read, until the test lets them.
+class LockedStore final : public ValueStore {
+ public:
+  bool openFails = false;
+  std::vector<std::wstring> unreadable;
+  std::vector<std::wstring> writes;
+  ValueRead OpenForReading() override {
+    return openFails ? ValueRead::kFailed : m_real.OpenForReading();
+  }
+  bool CreateForSaving() override { return m_real.CreateForSaving(); }
+  ValueRead ReadValue(const wchar_t* name, std::span<uint8_t> buffer, size_t& size) override {
+    for (const std::wstring& locked : unreadable) {
+      if (locked == name) return ValueRead::kFailed;
+    }
     return m_real.ReadValue(name, buffer, size);
   }
   void WriteText(const wchar_t* name, const wchar_t* text, size_t bytes) override {
@@ -193,6 +220,83 @@ TEST_F(MeterSettings, StoredValuesAreAppliedAtStartUp) {
     EXPECT_TRUE(modes->Layered());
     EXPECT_EQ(modes->alpha, row.alpha);
     EXPECT_EQ(SavedTexts(), row.saved) << "nine well-formed strings after close";
+    DeleteSettingsKey();
+  }
+}
+
+class LockedMeter : public Scripted<LockedMeter> {
+ public:
+  LockedMeter() { UseValueStore(store); }
+  LockedStore store;
+  void SaveSettings() override { CMeterDlg::SaveSettings(); }
+  // One sampling pass: twelve frame ticks.
+  void Pass() {
+    for (int i = 0; i < 12; ++i) OnTimer(m_frameTimer);
+  }
+};
+
+// Settings that cannot be read at start-up are not written over: the strip opens with their
+// defaults, a save writes only what the user has set since, and the next pass after they can be
+// read applies them as the start would have.
+TEST_F(MeterSettings, SettingsThatCouldNotBeReadAreReadAgainAndNeverWrittenOver) {
+  struct Row {
+    const char* what;
+    bool openFails;
+    std::vector<std::wstring> unreadable;
+    SIZE sizeWhileLocked;
+  };
+  const Row rows[] = {
+      {"the key", true, {}, {400, 150}},
+      {"light and the place", false, {L"light", L"x", L"y"}, {500, 200}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& [name, text] :
+         std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"ontop", L"0"},
+                                                                {L"light", L"1"},
+                                                                {L"renames", L"0"},
+                                                                {L"x", L"20"},
+                                                                {L"y", L"30"},
+                                                                {L"cx", L"500"},
+                                                                {L"cy", L"200"},
+                                                                {L"transparency", L"50"},
+                                                                {L"clickthrough", L"0"}}) {
+      SetRawValue(name, REG_SZ, TextBytes(text));
+    }
+    LockedMeter meter;
+    meter.store.openFails = row.openFails;
+    meter.store.unreadable = row.unreadable;
+    std::optional<WindowModes> locked, unlocked;
+    std::wstring savedWhileLocked;
+    meter.script = [&](LockedMeter& m) {
+      EXPECT_FALSE(m.m_settings.m_light) << "the default, for now";
+      m.Pass();
+      EXPECT_FALSE(m.m_settings.m_light) << "still unread";
+      m.OnOnTop();  // the user's choice is saved, the unread values are left as stored
+      savedWhileLocked = SavedTexts();
+      locked.emplace(m.m_hWnd);
+      m.store.openFails = false;
+      m.store.unreadable.clear();
+      m.Pass();
+      unlocked.emplace(m.m_hWnd);
+      EXPECT_TRUE(m.m_settings.m_light);
+      EXPECT_TRUE(m.m_settings.m_onTop) << "the user's choice stays";
+      EXPECT_EQ(m.m_transparency, 50);
+      PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+    ASSERT_TRUE(unlocked.has_value());
+    ASSERT_TRUE(locked.has_value());
+    EXPECT_EQ(locked->rect.left, 100) << "the default place while it cannot be read";
+    EXPECT_EQ(locked->rect.right - locked->rect.left, row.sizeWhileLocked.cx);
+    EXPECT_EQ(locked->rect.bottom - locked->rect.top, row.sizeWhileLocked.cy);
+    EXPECT_EQ(savedWhileLocked, L"1,1,0,20,30,500,200,50,0") << "On Top saved, the rest kept";
+    EXPECT_EQ(unlocked->rect.left, 20);
+    EXPECT_EQ(unlocked->rect.top, 30);
+    EXPECT_EQ(unlocked->rect.right - unlocked->rect.left, 500);
+    EXPECT_EQ(unlocked->rect.bottom - unlocked->rect.top, 200);
+    EXPECT_EQ(unlocked->alpha, 127);
+    EXPECT_EQ(SavedTexts(), L"1,1,0,20,30,500,200,50,0") << "after close";
     DeleteSettingsKey();
   }
 }
