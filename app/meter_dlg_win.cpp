@@ -1,7 +1,9 @@
 #include "app/meter_dlg_win.h"
 
 #include <ctime>
+#include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/gdiplus_win.h"
@@ -131,16 +133,29 @@ void CMeterDlg::OnTimer(UINT_PTR id) {
   }
 }
 
+// Memory that runs short in a reading counts as a failed reading: what was read last stays, and
+// the rest of the work around the reading goes on (the start of the strip, a sampling pass).
+
 void CMeterDlg::CheckPendingReboot() {
-  MachineRegistryView registry;
-  DetectPendingRestart(registry, m_settings.m_renames, m_rebootState, m_rebootText);
+  try {
+    MachineRegistryView registry;
+    int32_t state = m_rebootState;
+    std::wstring text = m_rebootText;
+    DetectPendingRestart(registry, m_settings.m_renames, state, text);
+    m_rebootState = state;
+    m_rebootText = std::move(text);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 int32_t CMeterDlg::SampleMemory() {
   // A failed reading keeps the previous text and load.
-  if (std::optional<MemoryFigures> figures = ReadMemoryFigures()) {
-    m_memText = std::move(figures->text);
-    m_memPercent = figures->percent;
+  try {
+    if (std::optional<MemoryFigures> figures = ReadMemoryFigures()) {
+      m_memText = std::move(figures->text);
+      m_memPercent = figures->percent;
+    }
+  } catch (const std::bad_alloc&) {
   }
   return m_memPercent;
 }
@@ -149,8 +164,13 @@ bool CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
   // When the table cannot be read, the totals stay where they are: that pass shows no traffic
   // instead of a swing down to zero and back, and the next reading is matched against the last
   // one that was read.
-  const bool read = m_netTable.Read(m_netReading);
-  if (read) m_netTraffic.Advance(m_netReading);
+  bool read = false;
+  try {
+    read = m_netTable.Read(m_netReading);
+    if (read) m_netTraffic.Advance(m_netReading);
+  } catch (const std::bad_alloc&) {
+    read = false;
+  }
   received = m_netTraffic.Totals().received;
   sent = m_netTraffic.Totals().sent;
   return read;
