@@ -101,12 +101,24 @@ BOOL CMeterDlg::OnInitDialog() {
   SampleMemory();
 
   // The transition timer runs only while a transition runs (RunTransitionTimer).
-  m_frameTimer = ::SetTimer(m_hWnd, kFrameTimerId, kFrameMs, nullptr);
-  m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
+  StartTimers();
 
   CheckPendingReboot();
   WatchPresence();
   return TRUE;
+}
+
+void CMeterDlg::StartTimers() {
+  if (m_frameTimer == 0) m_frameTimer = ::SetTimer(m_hWnd, kFrameTimerId, kFrameMs, nullptr);
+  if (m_rebootTimer == 0) m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
+  // A timer that could not be started (the user's handles or the desktop's heap ran short) would
+  // leave the strip still or its restart line stale for good: it is started again every second.
+  if (m_frameTimer == 0 || m_rebootTimer == 0) RetryEverySecond();
+}
+
+bool CMeterDlg::OnRetry() {
+  StartTimers();
+  return m_frameTimer == 0 || m_rebootTimer == 0;
 }
 
 void CMeterDlg::OnCancel() {

@@ -89,6 +89,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   CMeterDlg(CounterHost& counterHost, CWnd* parent);
 
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnRetry() override;
 
   // The settings are read from and saved to this store; tests pass one that watches the key.
   void UseValueStore(ValueStore& store) { m_valueStore = &store; }
@@ -149,6 +150,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   // whose place the window did not take, and that the user has not set since: saving leaves them
   // as they are stored.
   SettingSet m_pendingSettings = 0;
+
+  // Starts the frame and restart-check timers that are not running yet.
+  void StartTimers();
 
   // Asks for the notifications that say whether anyone can see the strip.
   void WatchPresence();

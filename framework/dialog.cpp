@@ -26,7 +26,14 @@ INT_PTR CDialog::DoModal() {
 
   MSG msg;
   while (m_inModalLoop && m_hWnd) {
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    BOOL got = 0;
+    if (m_retrying) {
+      // Not blocked in GetMessage, which would wait past the next retry for a posted message.
+      if (!AwaitMessage() || !::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+      got = msg.message == WM_QUIT ? 0 : 1;
+    } else {
+      got = ::GetMessageW(&msg, nullptr, 0, 0);
+    }
     if (got <= 0) {
       // Leave WM_QUIT for the loop outside.
       if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -42,6 +49,20 @@ INT_PTR CDialog::DoModal() {
   if (parent) ::EnableWindow(parent, TRUE);
   if (m_hWnd) ::DestroyWindow(m_hWnd);
   return m_modalResult;
+}
+
+bool CDialog::AwaitMessage() {
+  constexpr ULONGLONG kRetryMs = 1000;
+  if (!m_retrying) return true;
+  const ULONGLONG now = ::GetTickCount64();
+  if (now - m_lastRetry >= kRetryMs) {
+    m_lastRetry = now;
+    m_retrying = OnRetry();
+    return false;
+  }
+  const auto wait = static_cast<DWORD>(kRetryMs - (now - m_lastRetry));
+  return ::MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE) !=
+         WAIT_TIMEOUT;
 }
 
 void CDialog::EndDialog(INT_PTR result) {

@@ -21,11 +21,21 @@ class CDialog : public CWnd {
  protected:
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+  // Has the modal loop call OnRetry about once a second, messages or not, for as long as it
+  // returns true: for what must be made again without a timer of its own (a timer that could not
+  // be started).
+  void RetryEverySecond() { m_retrying = true; }
+  virtual bool OnRetry() { return false; }
+
  private:
   static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+  // Waits for the next message, or until the next retry is due; false when that came first.
+  bool AwaitMessage();
 
   UINT m_templateId;
   CWnd* m_parent;
   bool m_inModalLoop = false;
   INT_PTR m_modalResult = -1;
+  bool m_retrying = false;
+  ULONGLONG m_lastRetry = 0;
 };
