@@ -163,6 +163,27 @@ end_run() {
 # A program that meets an exception it does not handle ends instead of waiting in Wine's dialog.
 "$run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
 
+# The recording run: the whole scenario with the injector logging every distinct stack of every
+# call that it can fail, then $2 seconds of running on live stand-in data, and the end. Writes the
+# sites that the run reached to $1 (tests/faults/sites.py).
+record_sites() {
+  prepare_scripted_strip
+  write_fault_script
+  start_faulted record
+  driver startup 30000 >/dev/null || fail "the strip did not come up"
+  sleep 2
+  scenario
+  phase running
+  sleep "$2"
+  phase exit
+  driver close >/dev/null
+  wait_app 20
+  [ "$app_status" = 0 ] || fail "the recording run ended with status $app_status"
+  end_run
+  python3 "$root/tests/faults/sites.py" list "$fault_log" "$VANTIC_FAULT_DEBUG" >"$1"
+  echo "recording: $(wc -l <"$1") sites, $(grep -c '^stack ' "$fault_log") distinct stacks"
+}
+
 # The run without faults: it must pass, and it shows what the strip's uptime line looks like.
 reference_run() {
   reference_box=

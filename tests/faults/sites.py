@@ -2,7 +2,8 @@
 """The call sites of a recording run, and sites named by function, for the fault runs.
 
     sites.py list LOG DEBUG_FILE        every distinct site that the recording's log shows
-    sites.py named DEBUG_FILE SPEC...   sites named "call@function" (a part of the name)
+    sites.py pick SITES_FILE SPEC...    the first site of "call@function" (its qualified name)
+                                        in a list that the first form wrote
 
 A site is a fallible call and the place in the program's own code that it was made from: the
 first frame of the call's stack whose function is one of the program's sources (a file named
@@ -11,12 +12,13 @@ by absolute paths. Each output line is tab-separated:
 
     call  depths  lo  hi  family  phase  function  place
 
-where depths are the indexes of that frame among the stacks' program frames (* for any), [lo, hi)
+where depths are the indexes of that frame among the stacks' program frames, [lo, hi)
 the offsets from the program's base that the frame must lie in, and phase the scenario step
 ("phase <name>" lines of the log) in which the site was first reached. A stack with no frame of
 the program's own sources gives a site at its innermost frame, family "runtime".
 """
 
+import bisect
 import os
 import re
 import subprocess
@@ -64,14 +66,34 @@ def ours(place):
     return OWN_SOURCE.match(place) is not None
 
 
-def describe(chain):
+def describe(chain, symbol):
     """The function and place of a frame: the innermost entry of its inline chain that is ours,
-    named by the innermost of them that has a name."""
+    named by the innermost of them that has a name, else by the symbol the address lies in."""
     own = [(function, place) for function, place in chain if ours(place)]
     if not own:
-        return chain[0] if chain else ("??", "??:0")
+        function, place = chain[0] if chain else ("??", "??:0")
+        return (symbol if function == "??" else function), place
     named = [function for function, _ in own if function != "??"]
-    return (named[0] if named else "??"), OWN_SOURCE.sub(r"\3/", own[0][1])
+    return (named[0] if named else symbol), OWN_SOURCE.sub(r"\3/", own[0][1])
+
+
+class Symbols:
+    """The function symbols of the debug file, to name an address that its line table leaves
+    unnamed."""
+
+    def __init__(self, debug_path):
+        nm = crash_report.addr2line_tool().replace("addr2line", "nm")
+        output = subprocess.run([nm, "-C", "--defined-only", debug_path], capture_output=True,
+                                text=True, check=True).stdout
+        entries = sorted((int(parts[0], 16), parts[2]) for parts in
+                         (line.split(" ", 2) for line in output.splitlines())
+                         if len(parts) == 3 and parts[1] in ("t", "T"))
+        self._addresses = [address for address, _ in entries]
+        self._names = [name for _, name in entries]
+
+    def name(self, address):
+        i = bisect.bisect_right(self._addresses, address) - 1
+        return self._names[i] if i >= 0 else "??"
 
 
 def read_log(path):
@@ -93,6 +115,7 @@ def list_sites(log_path, debug_path):
     # The frame before a return address is the call's own line.
     addresses = sorted({base + f - 1 for _, frames, _ in stacks for f in frames})
     symbols = crash_report.symbolize(debug_path, None, addresses)
+    names = Symbols(debug_path)
     sites = {}
     for call, frames, phase in stacks:
         chosen = None
@@ -107,7 +130,7 @@ def list_sites(log_path, debug_path):
         # One site, however many frames of the runtime lie between the call and this frame.
         key = (call, frame)
         if key not in sites:
-            function, place = describe(chain)
+            function, place = describe(chain, names.name(base + frame - 1))
             sites[key] = [call, set(), "%x" % frame, "%x" % (frame + 1), family, phase, function,
                           place]
         sites[key][1].add(depth)
@@ -116,40 +139,32 @@ def list_sites(log_path, debug_path):
     return [tuple(row) for row in sites.values()]
 
 
-def function_ranges(debug_path):
-    """(name, start, end) of every function of the program, demangled, as offsets."""
-    base = image_base(debug_path)
-    nm = crash_report.addr2line_tool().replace("addr2line", "nm")
-    output = subprocess.run([nm, "-C", "-S", "--defined-only", debug_path], capture_output=True,
-                            text=True, check=True).stdout
-    for line in output.splitlines():
-        parts = line.split(" ", 3)
-        if len(parts) == 4 and parts[2] in "tT":
-            start, size = int(parts[0], 16), int(parts[1], 16)
-            yield parts[3], start - base, start - base + size
+def plain_name(function):
+    """A function's qualified name without its parameters, an anonymous namespace, or the thunk
+    that reaches it through a base class."""
+    function = function.replace("non-virtual thunk to ", "")
+    return function.replace("(anonymous namespace)::", "").split("(", 1)[0]
 
 
-def named_sites(debug_path, specs):
-    functions = list(function_ranges(debug_path))
-    rows = []
+def pick_sites(sites_path, specs):
+    """The first site of a sites file for each "call@function" spec."""
+    with open(sites_path) as sites:
+        rows = [line.rstrip("\n").split("\t") for line in sites if line.strip()]
+    picked = []
     for spec in specs:
         call, _, name = spec.partition("@")
-        # A constructor or destructor has several names for one body.
-        found = list({(f[1], f[2]): f for f in functions if name in f[0]}.values())
-        if len(found) != 1:
-            sys.exit("sites.py: %s names %d functions: %s" % (
-                spec, len(found), ", ".join(f[0] for f in found[:5])))
-        function, lo, hi = found[0]
-        rows.append((call, "*", "%x" % lo, "%x" % hi, FAMILY_OF.get(call, "?"), "any", function,
-                     "-"))
-    return rows
+        found = [row for row in rows if row[0] == call and plain_name(row[6]) == name]
+        if not found:
+            sys.exit("sites.py: no site %s among the %d of %s" % (spec, len(rows), sites_path))
+        picked.append(tuple(found[0]))
+    return picked
 
 
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "list":
         rows = list_sites(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) >= 4 and sys.argv[1] == "named":
-        rows = named_sites(sys.argv[2], sys.argv[3:])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "pick":
+        rows = pick_sites(sys.argv[2], sys.argv[3:])
     else:
         sys.exit(__doc__)
     for row in rows:
