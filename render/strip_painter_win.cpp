@@ -29,6 +29,9 @@ RECT ToRect(const PixelRect& r) {
 // the default character set and every other attribute zero.
 HFONT CreatePointFont(const FontSpec& desc) {
   const WindowDc screen(nullptr);
+  // Without the screen's context there is no DPI to size the font by: no font now, and the
+  // surface that wants it is made again at the next frame.
+  if (!screen.get()) return nullptr;
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(GetDeviceCaps(screen.get(), LOGPIXELSY), desc.sizeTenths, 720);
   lf.lfCharSet = DEFAULT_CHARSET;
