@@ -42,14 +42,25 @@ class DcTextMeasurer : public MenuTextMeasurer {
 BriselMenu::BriselMenu() : BriselMenu(ScreenDpi()) {}
 
 BriselMenu::BriselMenu(int32_t dpi)
-    : m_scale(MenuScaleForDpi(dpi)),
+    : m_scale(MenuScaleForDpi(dpi > 0 ? dpi : kUnknownDpi)),
       m_faceName(L"Calibri"),
       m_fontHeight(MenuMeasuresFor(m_scale).fontHeight),
-      m_measures(MenuMeasuresFor(m_scale)) {}
+      m_measures(MenuMeasuresFor(m_scale)),
+      m_dpiUnknown(dpi <= 0) {}
 
 BriselMenu::~BriselMenu() = default;
 
 void BriselMenu::MakeItemsOwnerDrawn(HMENU popup) {
+  // The screen's DPI, read as the program started, could not be had then: it is read as the menu
+  // opens, until it can be.
+  if (m_dpiUnknown) {
+    if (const int32_t dpi = ScreenDpi(); dpi > 0) {
+      m_scale = MenuScaleForDpi(dpi);
+      m_measures = MenuMeasuresFor(m_scale);
+      m_fontHeight = m_measures.fontHeight;
+      m_dpiUnknown = false;
+    }
+  }
   const int count = ::GetMenuItemCount(popup);
   for (int p = 0; p < count; ++p) {
     const UINT state = ::GetMenuState(popup, p, MF_BYPOSITION);

@@ -17,7 +17,7 @@ class BriselMenu : public CMenu {
  public:
   // With the horizontal DPI of the screen.
   BriselMenu();
-  // With a given DPI instead of the screen's.
+  // With a given DPI instead of the screen's (0: not known yet, read as the menu opens).
   explicit BriselMenu(int32_t dpi);
   ~BriselMenu() override;
 
@@ -36,8 +36,12 @@ class BriselMenu : public CMenu {
   int32_t m_fontHeight;
 
  private:
+  // The measures stand at 96 DPI while the screen's cannot be read.
+  static constexpr int32_t kUnknownDpi = 96;
+
   MenuMeasures m_measures;
   MenuItemOps m_ops;  // reused for every item
+  bool m_dpiUnknown;
 };
 
 extern BriselMenu g_ownerDrawMenu;

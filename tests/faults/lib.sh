@@ -110,12 +110,14 @@ drag() {
 }
 
 # Opens the settings menu as a right click on the icon does; whether it opened (and was closed).
+# Sets menu_size to its size.
 menu_opens() {
   local menu
   driver tray 517 >/dev/null || return 1  # WM_RBUTTONUP
   menu=$(driver menu "${1:-3000}") || return 1
   # Over an item, then a click outside closes it.
   read -r mx my mw mh <<<"$menu"
+  menu_size="${mw}x$mh"
   xdotool mousemove $((mx + mw / 2)) $((my + mh / 2))
   sleep 0.3
   xdotool mousemove 60 900 click 1

@@ -65,6 +65,8 @@ check_running() {
   await '[ "$(shell_icons)" = 1 ]' "$deadline" "$from" ||
     { outcome="FAILED: the shell holds $(shell_icons) icons"; return 1; }
   menu_opens 2000 || { outcome="FAILED: the menu did not open"; return 1; }
+  [ -z "${reference_menu:-}" ] || [ "$menu_size" = "$reference_menu" ] ||
+    { outcome="FAILED: the menu is $menu_size, not $reference_menu as without faults"; return 1; }
 }
 
 # What Wine said of the program when it stopped on an exception, if it did.
@@ -187,8 +189,10 @@ record_sites() {
 # The run without faults: it must pass, and it shows what the strip's uptime line looks like.
 reference_run() {
   reference_box=
+  reference_menu=
   run_one ""
+  reference_menu=$menu_size
   end_run
   case $outcome in survived*) ;; *) fail "the run without faults: $outcome" ;; esac
-  echo "run without faults: $outcome, the uptime line fills $reference_box"
+  echo "run without faults: $outcome, the uptime line fills $reference_box, the menu $reference_menu"
 }
