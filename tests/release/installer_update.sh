@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Updates that never stall, in the test session's prefix, where every meter waits at its start-up
-# messages (Wine has no disk counters) and so has no notification icon:
+# messages (Wine has no disk counters) and so has no notification icon. Under Wine every program
+# runs with a full elevated token, as an installer that the user ran as administrator does, so
+# every meter that an installer starts must come from the desktop's shell of this prefix (the
+# process that owns its desktop window), handed there by the installer's helper. Wine has no
+# integrity levels: what shows is the route through the shell, not the level it gives.
 # - a silent update over such a meter ends with exit 0, the meter closed as a user would (its
-#   messages answered, then Exit) and a new one running, started through the desktop's shell by
-#   the installer's helper: the installer is not its parent;
+#   messages answered, then Exit) and a new one running, started by the shell;
 # - the same interactively: the last page offers no "Start Vantic now" and says that Vantic starts
 #   again; no meter runs while that page shows, so that none covers it; Finish starts it;
 # - a program of the folder's image that shows no window and does not end is named in Vantic's
 #   own words, with Retry and Cancel; Retry, once it has ended, looks again and the update
 #   completes; no stock file-error box shows at any point;
-# - the installer's helper, run on its own under Wine (whose tokens are all elevated), starts the
-#   meter through the desktop's shell;
+# - the installer's helper, run on its own, starts the meter through the desktop's shell;
 # - the uninstaller's first page says what goes and shows no space figure; its last page says
 #   that the settings were kept.
 set -euo pipefail
@@ -64,6 +66,19 @@ wait_new_meter() {
   fail "no new meter of the folder (was $1): $list"
 }
 
+# The premise: this prefix's programs are elevated. Without it the helper starts the meter directly
+# and the route through the shell goes untested.
+elevation=$(sdriver elevation)
+[ "$elevation" = full ] || fail "programs of this prefix have a $elevation token, not a full elevated one"
+read -r shell shell_image < <(sdriver shell) || fail "no desktop shell"
+[ "${shell_image,,}" = "$(user_folder SystemRoot | tr 'A-Z' 'a-z')\\system32\\explorer.exe" ] ||
+  fail "the desktop window belongs to process $shell, $shell_image, not the prefix's shell"
+
+# Fails unless process $1 (a meter's parent) is the desktop's shell; $2 says which meter.
+expect_started_by_shell() {
+  [ "$1" = "$shell" ] || fail "$2 was started by process $1, not by the desktop's shell (process $shell)"
+}
+
 run_setup /S /NOSTARTUP "/D=$install_dir"
 [ "$setup_status" = 0 ] || fail "first install: exit $setup_status"
 
@@ -73,6 +88,7 @@ run_setup /S /NOSTARTUP "/D=$install_dir"
 [ "$setup_status" = 0 ] || fail "silent update over a waiting meter: exit $setup_status"
 read -r meter parent < <(wait_new_meter "$waiting")
 started+=("$meter")
+expect_started_by_shell "$parent" "the meter that the silent update restarted"
 unzip -q -o "$zip_file" vantic.exe -d "$work"
 cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "the update did not replace the exe"
 
@@ -104,7 +120,7 @@ done
 sdriver press "$setup" 1 30000 || fail "pressing Finish"
 read -r meter2 parent2 < <(wait_new_meter "$meter")
 started+=("$meter2")
-[ "$parent2" != "$setup" ] || fail "the installer itself started the meter, not its helper"
+expect_started_by_shell "$parent2" "the meter that Finish restarted"
 
 # --- A program of the folder's image that does not close --------------------------------------
 for pid in $(meters_of_folder | cut -d' ' -f1); do sdriver end "$pid" >/dev/null; done
@@ -133,18 +149,19 @@ done
 grep -q 'Start Vantic now' "$work/finish.txt" || fail "no last page after Retry: $(cat "$work/finish.txt")"
 cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "after Retry the exe was not replaced"
 sdriver press "$setup" 1 30000 || fail "pressing Finish"
-read -r meter4 _ < <(wait_new_meter "$holder")
+read -r meter4 parent4 < <(wait_new_meter "$holder")
 started+=("$meter4")
+expect_started_by_shell "$parent4" "the meter that Finish started after Retry"
 sdriver end "$meter4" >/dev/null
 
 # --- The helper on its own ----------------------------------------------------------------------
-[ "$(sdriver elevation)" = full ] || echo "note: this Wine gives programs a $(sdriver elevation) token"
 7z x -y -o"$work/setup" "$setup_file" '$PLUGINSDIR/start_as_user.exe' >/dev/null
 helper="$install_dir\\start_as_user.exe"
 cp "$work/setup/\$PLUGINSDIR/start_as_user.exe" "$(unix_path "$helper")"
 [ "$(sdriver run 30000 "\"$helper\" \"$exe\"")" = "exit 0" ] || fail "the helper did not start the meter"
 read -r meter3 parent3 < <(wait_new_meter "")
 started+=("$meter3")
+expect_started_by_shell "$parent3" "the meter that the helper started"
 rm -f "$(unix_path "$helper")"
 sdriver end "$meter3" >/dev/null
 

@@ -26,6 +26,9 @@
 //                                                   image is the file <path>
 //   setup_driver elevation                          this process's token: "full", "limited" or
 //                                                   "default"
+//   setup_driver shell                              "<pid> <image path>" of the desktop's shell:
+//                                                   the process that owns the shell's window (or
+//                                                   the desktop window)
 //   setup_driver page <pid> <timeout-ms>            the installer window's visible controls, one
 //                                                   "<id> <class> <text>" a line
 //   setup_driver press <pid> <id> <timeout-ms>      presses button <id> of the installer window
@@ -412,6 +415,19 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%s\n", type == TokenElevationTypeFull      ? "full"
                         : type == TokenElevationTypeLimited ? "limited"
                                                             : "default");
+    return 0;
+  }
+  if (command == L"shell") {
+    // The shell's window; where the system names none (Wine), the desktop window, which the
+    // desktop's shell of this prefix creates. Found by ownership, not by a process name.
+    DWORD pid = 0;
+    HWND window = ::GetShellWindow();
+    if (!window) window = ::GetDesktopWindow();
+    if (!window || !::GetWindowThreadProcessId(window, &pid)) {
+      std::printf("FAILED: no shell window\n");
+      return 1;
+    }
+    PrintEscaped(std::to_wstring(pid) + L" " + ImagePath(pid) + L"\n");
     return 0;
   }
   if ((command == L"page" || command == L"press") && argc > 3) {
