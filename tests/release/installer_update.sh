@@ -10,8 +10,9 @@
 # - the same interactively: the last page offers no "Start Vantic now" and says that Vantic starts
 #   again; no meter runs while that page shows, so that none covers it; Finish starts it;
 # - a program of the folder's image that shows no window and does not end is named in Vantic's
-#   own words, with Retry and Cancel; Retry, once it has ended, looks again and the update
-#   completes; no stock file-error box shows at any point;
+#   own words, with Retry and Cancel; Retry while it runs looks again and names it again; once it
+#   has ended, Retry looks again, finds and closes a meter that was started meanwhile and waits at
+#   its start-up messages, and the update completes; no stock file-error box shows at any point;
 # - the installer's helper, run on its own, starts the meter through the desktop's shell;
 # - the uninstaller's first page says what goes and shows no space figure; its last page says
 #   that the settings were kept.
@@ -136,22 +137,35 @@ for page in license components folder; do
   sdriver press "$setup" 1 30000 >/dev/null || fail "pressing Next on the $page page"
   sleep 1
 done
+holder_box="Vantic (process $holder) runs from $install_dir and did not close, so its files cannot be replaced. Close it from its icon's menu (Exit), or end it in Task Manager, then choose Retry."
 box=$(sdriver box "$setup" 90000) || fail "no message about the holder: $box"
-[ "$box" = "Vantic (process $holder) runs from $install_dir and did not close, so its files cannot be replaced. Close it from its icon's menu (Exit), or end it in Task Manager, then choose Retry." ] ||
-  fail "the message about the holder: $box"
+[ "$box" = "$holder_box" ] || fail "the message about the holder: $box"
+# Retry while it still runs: the box closes, and after another look the same one comes again.
+sdriver answer "$setup" 4 10000 >/dev/null || fail "choosing Retry while the holder runs"  # IDRETRY
+box=$(sdriver box "$setup" 90000) || fail "no message after Retry while the holder runs: $box"
+[ "$box" = "$holder_box" ] || fail "the message after Retry while the holder runs: $box"
+# The holder ends, and a meter of the folder starts meanwhile (the real program, put in under the
+# holder's running image) and waits at its start-up messages: Retry closes it and the update ends.
+rm "$(unix_path "$exe")"
+cp "$work/vantic.exe" "$(unix_path "$exe")"
 sdriver end "$holder" >/dev/null || fail "ending the holder"
-sdriver answer "$setup" 4 10000 >/dev/null || fail "choosing Retry"  # IDRETRY
+waiting=$(sdriver_starting start "\"$exe\"") || fail "starting the meter: $waiting"
+waiting=${waiting#pid }
+started+=("$waiting")
+sdriver wait-window "$waiting" 30000 >/dev/null || fail "the meter shows no start-up message"
+sdriver answer "$setup" 4 10000 >/dev/null || fail "choosing Retry"
 for i in $(seq 1 120); do
   sdriver page "$setup" 30000 >"$work/finish.txt"
-  grep -q 'Start Vantic now' "$work/finish.txt" && break
+  grep -q 'starts again' "$work/finish.txt" && break
+  [ -z "$(sdriver box "$setup" 0 2>/dev/null | grep -v FAILED)" ] || fail "a message box after Retry: $(sdriver box "$setup" 0)"
   sleep 0.5
 done
-grep -q 'Start Vantic now' "$work/finish.txt" || fail "no last page after Retry: $(cat "$work/finish.txt")"
-cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "after Retry the exe was not replaced"
+grep -q 'starts again' "$work/finish.txt" || fail "no last page after Retry: $(cat "$work/finish.txt")"
+[ -z "$(meters_of_folder)" ] || fail "Retry did not close the waiting meter: $(meters_of_folder)"
 sdriver press "$setup" 1 30000 || fail "pressing Finish"
-read -r meter4 parent4 < <(wait_new_meter "$holder")
+read -r meter4 parent4 < <(wait_new_meter "$waiting")
 started+=("$meter4")
-expect_started_by_shell "$parent4" "the meter that Finish started after Retry"
+expect_started_by_shell "$parent4" "the meter that Finish restarted after Retry"
 sdriver end "$meter4" >/dev/null
 
 # --- The helper on its own ----------------------------------------------------------------------

@@ -34,7 +34,9 @@
 //   setup_driver press <pid> <id> <timeout-ms>      presses button <id> of the installer window
 //   setup_driver box <pid> <timeout-ms>             the text of the message box that process
 //                                                   <pid> shows
-//   setup_driver answer <pid> <id> <timeout-ms>     answers that message box with button <id>
+//   setup_driver answer <pid> <id> <timeout-ms>     answers that message box with button <id> and
+//                                                   waits until it has closed, so that a box seen
+//                                                   afterwards is a new one
 //   setup_driver end <pid>                          ends a process that the test started
 //   setup_driver window-pid <caption> <timeout-ms>  the process of the visible top-level dialog
 //                                                   whose caption begins so (an uninstaller goes
@@ -466,7 +468,12 @@ int wmain(int argc, wchar_t** argv) {
       if (box) {
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(std::wcstol(argv[3], nullptr, 10), BN_CLICKED),
                        0);
-        return 0;
+        for (; waited <= timeoutMs; waited += 100) {
+          if (!::IsWindow(box)) return 0;
+          ::Sleep(100);
+        }
+        std::printf("FAILED: the message box did not close\n");
+        return 1;
       }
       ::Sleep(100);
     }
