@@ -13,6 +13,10 @@
 #   own words, with Retry and Cancel; Retry while it runs looks again and names it again; once it
 #   has ended, Retry looks again, finds and closes a meter that was started meanwhile and waits at
 #   its start-up messages, and the update completes; no stock file-error box shows at any point;
+# - another program that holds the program's file open, sharing neither writes nor deletion: a
+#   silent update ends with exit 4 and leaves the old program; interactively the box names it in
+#   Vantic's own words, Retry while it holds the file brings the box again, Cancel ends with exit
+#   4 and leaves the old program, and Retry once it has let go completes the update;
 # - the installer's helper, run on its own, starts the meter through the desktop's shell;
 # - the uninstaller's first page says what goes and shows no space figure; its last page says
 #   that the settings were kept.
@@ -167,6 +171,75 @@ read -r meter4 parent4 < <(wait_new_meter "$waiting")
 started+=("$meter4")
 expect_started_by_shell "$parent4" "the meter that Finish restarted after Retry"
 sdriver end "$meter4" >/dev/null
+
+# --- Another program that holds the program's file -----------------------------------------------
+# An old program that the update must replace: any file but the release's exe.
+cp "$VANTIC_SETUP_DRIVER" "$(unix_path "$exe")"
+expect_old_program() {
+  cmp -s "$VANTIC_SETUP_DRIVER" "$(unix_path "$exe")" || fail "$1: the program was replaced"
+  [ ! -e "$(unix_path "$exe").new" ] || fail "$1: the unpacked program was left beside the old one"
+}
+# Starts a program that holds the installed exe open (for at most five minutes); sets file_holder
+# to its process.
+file_holder=
+hold_file() {
+  local i
+  "$run" "$VANTIC_SETUP_DRIVER" hold "$exe" 300000 >"$work/hold.out" 2>&1 </dev/null &
+  for i in $(seq 1 100); do
+    file_holder=$(tr -d '\r' <"$work/hold.out" | sed -n 's/^held //p')
+    if [ -n "$file_holder" ]; then
+      started+=("$file_holder")
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the program's file was not held: $(cat "$work/hold.out")"
+}
+# Starts the setup interactively and goes on to the files; sets setup to its process.
+start_setup_to_files() {
+  setup=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\" /NOSTARTUP /D=$install_dir") ||
+    fail "starting the setup: $setup"
+  setup=${setup#pid }
+  started+=("$setup")
+  for page in license components folder; do
+    sdriver press "$setup" 1 30000 >/dev/null || fail "pressing Next on the $page page"
+    sleep 1
+  done
+}
+file_box="Another program holds $exe, so Vantic cannot be replaced. Close it, then choose Retry."
+
+hold_file
+run_setup /S /NOSTARTUP "/D=$install_dir"
+[ "$setup_status" = 4 ] || fail "silent update while another program holds the file: exit $setup_status"
+expect_old_program "the silent update while the file was held"
+
+start_setup_to_files
+box=$(sdriver box "$setup" 90000) || fail "no message about the file's holder: $box"
+[ "$box" = "$file_box" ] || fail "the message about the file's holder: $box"
+sdriver answer "$setup" 4 10000 >/dev/null || fail "choosing Retry while the file is held"  # IDRETRY
+box=$(sdriver box "$setup" 90000) || fail "no message after Retry while the file is held: $box"
+[ "$box" = "$file_box" ] || fail "the message after Retry while the file is held: $box"
+status=$(sdriver answer-exit "$setup" 2 30000) || fail "choosing Cancel: $status"  # IDCANCEL
+[ "$status" = "exit 4" ] || fail "the setup cancelled while the file is held: $status"
+expect_old_program "the setup cancelled while the file was held"
+
+start_setup_to_files
+box=$(sdriver box "$setup" 90000) || fail "no message about the file's holder: $box"
+[ "$box" = "$file_box" ] || fail "the message about the file's holder: $box"
+sdriver release "$file_holder" >/dev/null || fail "letting the file go"
+sdriver answer "$setup" 4 10000 >/dev/null || fail "choosing Retry once the file is free"
+for i in $(seq 1 120); do
+  sdriver page "$setup" 30000 >"$work/finish.txt"
+  grep -q 'Start Vantic now' "$work/finish.txt" && break
+  [ -z "$(sdriver box "$setup" 0 2>/dev/null | grep -v FAILED)" ] || fail "a message box after Retry: $(sdriver box "$setup" 0)"
+  sleep 0.5
+done
+grep -q 'Start Vantic now' "$work/finish.txt" || fail "no last page once the file is free: $(cat "$work/finish.txt")"
+cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "once the file was free the exe was not replaced"
+sdriver press "$setup" 1 30000 || fail "pressing Finish"
+read -r meter5 _ < <(wait_new_meter "")
+started+=("$meter5")
+sdriver end "$meter5" >/dev/null
 
 # --- The helper on its own ----------------------------------------------------------------------
 7z x -y -o"$work/setup" "$setup_file" '$PLUGINSDIR/start_as_user.exe' >/dev/null
