@@ -18,8 +18,10 @@
 #   Vantic's own words, Retry while it holds the file brings the box again, Cancel ends with exit
 #   4 and leaves the old program, and Retry once it has let go completes the update;
 # - the installer's helper, run on its own, starts the meter through the desktop's shell;
-# - the uninstaller's first page says what goes and shows no space figure; its last page says
-#   that the settings were kept.
+# - the uninstaller, run twice as a user does: its first page says what goes and shows no space
+#   figure; left as it is, it keeps the settings and its last page says so; with "My settings"
+#   ticked, they go and its last page says that;
+# - every page that the test saw spells "license" one way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
@@ -253,21 +255,43 @@ rm -f "$(unix_path "$helper")"
 sdriver end "$meter3" >/dev/null
 
 # --- The uninstaller's pages ----------------------------------------------------------------------
-sdriver_starting start "\"$install_dir\\uninstall.exe\"" >/dev/null || fail "starting the uninstaller"
-uninstaller=$(sdriver window-pid "Vantic Uninstall" 30000) || fail "no uninstaller window"
-sdriver page "$uninstaller" 30000 >"$work/first.txt"
-grep -qF "Vantic is removed from $install_dir: the program, its user guide and license" "$work/first.txt" ||
-  fail "the uninstaller's first page: $(cat "$work/first.txt")"
-! grep -q 'Space required' "$work/first.txt" || fail "the uninstaller's first page shows the space: $(cat "$work/first.txt")"
-sdriver press "$uninstaller" 1 30000 || fail "pressing Uninstall"
-for i in $(seq 1 120); do
-  sdriver page "$uninstaller" 30000 >"$work/last.txt" || break
-  grep -q 'Your settings were kept' "$work/last.txt" && break
-  sleep 0.5
-done
-grep -q 'Vantic has been removed' "$work/last.txt" && grep -q 'Your settings were kept' "$work/last.txt" ||
-  fail "the uninstaller's last page: $(cat "$work/last.txt")"
-sdriver press "$uninstaller" 1 30000 || fail "pressing Finish"
-WINEPREFIX=$prefix timeout 60 "$wineserver" -w || true
-[ ! -e "$(unix_path "$install_dir")" ] || fail "the folder is still there: $(ls "$(unix_path "$install_dir")")"
-echo "updates over a waiting meter, silent and interactive; a holder named and retried; the helper starts the meter; the uninstaller's pages"
+# Uninstalls as a user does, with "My settings" left as it is ($1 = kept) or ticked ($1 = ticked),
+# over settings seeded for it; the last page must say $2. The pages go to $work/*-$1.txt.
+uninstall_interactively() {
+  local how=$1 said=$2 first uninstaller i
+  seed_setting x 150
+  first=$(sdriver_starting start "\"$install_dir\\uninstall.exe\"") || fail "starting the uninstaller: $first"
+  first=${first#pid }
+  uninstaller=$(sdriver child "$first" 30000) || fail "no uninstaller window: $uninstaller"
+  started+=("$uninstaller")
+  sdriver page "$uninstaller" 30000 >"$work/first-$how.txt"
+  grep -qF "Vantic is removed from $install_dir: the program, its user guide and license" "$work/first-$how.txt" ||
+    fail "the uninstaller's first page: $(cat "$work/first-$how.txt")"
+  ! grep -q 'Space required' "$work/first-$how.txt" ||
+    fail "the uninstaller's first page shows the space: $(cat "$work/first-$how.txt")"
+  if [ "$how" = ticked ]; then
+    sdriver tick "$uninstaller" 1 30000 >/dev/null || fail "ticking My settings"
+  fi
+  sdriver press "$uninstaller" 1 30000 || fail "pressing Uninstall"
+  for i in $(seq 1 120); do
+    sdriver page "$uninstaller" 30000 >"$work/last-$how.txt" || break
+    grep -qF "$said" "$work/last-$how.txt" && break
+    sleep 0.5
+  done
+  grep -q 'Vantic has been removed' "$work/last-$how.txt" && grep -qF "$said" "$work/last-$how.txt" ||
+    fail "the uninstaller's last page, settings $how: $(cat "$work/last-$how.txt")"
+  sdriver press "$uninstaller" 1 30000 || fail "pressing Finish"
+  WINEPREFIX=$prefix timeout 60 "$wineserver" -w || true
+  [ ! -e "$(unix_path "$install_dir")" ] || fail "the folder is still there: $(ls "$(unix_path "$install_dir")")"
+}
+uninstall_interactively kept "Vantic has been removed from this computer. Your settings were kept"
+reg_key_exists "$settings_key" || fail "the uninstaller removed the settings that it kept"
+run_setup /S /NOSTARTUP "/D=$install_dir"
+[ "$setup_status" = 0 ] || fail "installing again: exit $setup_status"
+uninstall_interactively ticked "Vantic and your settings have been removed from this computer."
+! reg_key_exists "$settings_key" || fail "the settings are still there after they were ticked"
+
+# One spelling on the pages, the license page's own.
+grep -qi 'license' "$work"/*.txt || fail "no page that the test saw says license"
+! grep -qi 'licence' "$work"/*.txt || fail "pages spell licence: $(grep -il 'licence' "$work"/*.txt)"
+echo "updates over a waiting meter, silent and interactive, each restarted meter from the desktop's shell; a running holder and a file's holder named and retried; the helper alone; the uninstaller's pages, settings kept and removed"

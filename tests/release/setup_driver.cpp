@@ -41,9 +41,13 @@
 //                                                   the same, then waits until process <pid> ends;
 //                                                   prints "exit <code>"
 //   setup_driver end <pid>                          ends a process that the test started
-//   setup_driver window-pid <caption> <timeout-ms>  the process of the visible top-level dialog
-//                                                   whose caption begins so (an uninstaller goes
-//                                                   on in a copy of itself)
+//   setup_driver child <pid> <timeout-ms>           the process started by process <pid> that shows
+//                                                   a window with a caption (an uninstaller goes on
+//                                                   in a copy of itself)
+//   setup_driver tick <pid> <n> <timeout-ms>        toggles the check box of item <n> (from 0) of
+//                                                   the installer window's list of components with
+//                                                   the space bar, as a user does; fails unless its
+//                                                   state changes
 //   setup_driver sleep <ms>                         waits, as a program that holds its file does
 //   setup_driver hold <file> [<ms>]                 opens the file sharing neither writes nor
 //                                                   deletion; prints "held <pid>", keeps it open
@@ -51,6 +55,7 @@
 //   setup_driver release <pid>                      ends the hold of process <pid>; waits until it
 //                                                   has ended
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -350,6 +355,68 @@ BOOL CALLBACK PrintControl(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
+// Waits until a process whose parent is `parent` shows a window with a caption; prints its pid.
+int PrintChildWithWindow(DWORD parent, DWORD timeoutMs) {
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    DWORD found = 0;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found;
+         more = ::Process32NextW(snapshot, &entry)) {
+      if (entry.th32ParentProcessID == parent &&
+          WaitForDialog(entry.th32ProcessID, true, nullptr, 0)) {
+        found = entry.th32ProcessID;
+      }
+    }
+    ::CloseHandle(snapshot);
+    if (found) {
+      std::printf("%lu\n", found);
+      return 0;
+    }
+    ::Sleep(100);
+  }
+  std::printf("FAILED: no window of a process that %lu started\n", parent);
+  return 1;
+}
+
+BOOL CALLBACK FindTree(HWND hwnd, LPARAM lParam) {
+  wchar_t className[32] = {};
+  ::GetClassNameW(hwnd, className, 32);
+  if (!::IsWindowVisible(hwnd) || std::wcscmp(className, WC_TREEVIEWW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(lParam) = hwnd;
+  return FALSE;
+}
+
+// The list of components is a tree whose items carry their check box as a state image; the page
+// toggles the selected item's on the space bar. Item handles and states pass between processes
+// as plain values.
+int TickComponent(DWORD pid, int index, DWORD timeoutMs) {
+  const HWND main = WaitForDialog(pid, true, nullptr, timeoutMs);
+  HWND tree = nullptr;
+  if (main) ::EnumChildWindows(main, FindTree, reinterpret_cast<LPARAM>(&tree));
+  LRESULT item = tree ? ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) : 0;
+  for (int i = 0; i < index && item; ++i) {
+    item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, item);
+  }
+  if (!item) {
+    std::printf("FAILED: no component %d\n", index);
+    return 1;
+  }
+  const auto state = [&] {
+    return ::SendMessageW(tree, TVM_GETITEMSTATE, item, TVIS_STATEIMAGEMASK);
+  };
+  const LRESULT before = state();
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
+  ::PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+    if (state() != before) return 0;
+    ::Sleep(100);
+  }
+  std::printf("FAILED: component %d did not change\n", index);
+  return 1;
+}
+
 // The message box that process `pid` shows: a dialog with a caption and a static text of
 // identifier 0xFFFF; null when it shows none.
 HWND FindMessageBox(DWORD pid) {
@@ -556,26 +623,13 @@ int wmain(int argc, wchar_t** argv) {
     ::CloseHandle(process);
     return 0;
   }
-  if (command == L"window-pid" && argc > 3) {
-    const std::wstring caption = Unescape(argv[2]);
-    const DWORD timeoutMs = std::wcstoul(argv[3], nullptr, 10);
-    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-      // The caption as it begins: the installer's framework may add to it.
-      for (HWND window = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
-           window = ::FindWindowExW(nullptr, window, L"#32770", nullptr)) {
-        wchar_t text[256] = {};
-        ::GetWindowTextW(window, text, 256);
-        DWORD pid = 0;
-        if (::IsWindowVisible(window) && std::wcsncmp(text, caption.c_str(), caption.size()) == 0 &&
-            ::GetWindowThreadProcessId(window, &pid)) {
-          std::printf("%lu\n", pid);
-          return 0;
-        }
-      }
-      ::Sleep(100);
-    }
-    std::printf("FAILED: no window\n");
-    return 1;
+  if (command == L"child" && argc > 3) {
+    return PrintChildWithWindow(std::wcstoul(argv[2], nullptr, 10),
+                                std::wcstoul(argv[3], nullptr, 10));
+  }
+  if (command == L"tick" && argc > 4) {
+    return TickComponent(std::wcstoul(argv[2], nullptr, 10), std::wcstol(argv[3], nullptr, 10),
+                         std::wcstoul(argv[4], nullptr, 10));
   }
   if (command == L"hold" && argc > 2) {
     return HoldFile(Unescape(argv[2]), argc > 3 ? std::wcstoul(argv[3], nullptr, 10) : INFINITE);
