@@ -86,7 +86,10 @@ bench: deps win
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe busy"
 
 # A release in dist/: the portable zip, the installer, the debug symbols and SHA256SUMS, made the same
-# way from the same commit every time; signed when SIGN_PFX (and SIGN_PFX_PASSWORD) name a certificate.
+# way from the same commit every time. Signed when SIGN_PFX (and SIGN_PFX_PASSWORD) name a
+# certificate, or a key in a token does: SIGN_PKCS11_MODULE, SIGN_PKCS11_KEY (its pkcs11: URI),
+# SIGN_CERTS (the chain) and SIGN_PKCS11_PIN; time-stamped at SIGN_TIMESTAMP_URL, without which it
+# refuses to sign unless SIGN_NO_TIMESTAMP=1 (packaging/sign.sh).
 dist: deps
 	JOBS=$(JOBS) packaging/dist.sh
 

@@ -8,6 +8,7 @@
 #   SIGN_CERTS           the certificate chain, PEM or DER; SIGN_PKCS11_PIN the token's PIN;
 #                        SIGN_PKCS11_ENGINE the OpenSSL engine, by default the system's pkcs11
 # SIGN_TIMESTAMP_URL names the time-stamp server; SIGN_NO_TIMESTAMP=1 signs without one.
+# The certificate's key must be RSA: Smart App Control accepts no other kind of code-signing key.
 # sign.sh --check only checks that the settings make sense, and says in one line why not.
 set -euo pipefail
 
@@ -27,6 +28,32 @@ elif [ -n "${SIGN_PKCS11_MODULE:-}" ]; then
 else
   refuse "no key: set SIGN_PFX, or SIGN_PKCS11_MODULE with SIGN_PKCS11_KEY and SIGN_CERTS"
 fi
+# The public-key algorithm of each certificate in the PEM text on stdin, one a line.
+key_algorithms() {
+  openssl crl2pkcs7 -nocrl -certfile /dev/stdin 2>/dev/null |
+    openssl pkcs7 -print_certs -text -noout 2>/dev/null | sed -n 's/^ *Public Key Algorithm: //p'
+}
+# The certificates of the PKCS#12 file, also one made with the older ciphers that OpenSSL 3 calls
+# legacy.
+pfx_certificates() {
+  local legacy
+  for legacy in "" -legacy; do
+    printf '%s\n' "${SIGN_PFX_PASSWORD:-}" |
+      openssl pkcs12 $legacy -in "$SIGN_PFX" -nokeys -passin stdin 2>/dev/null && return 0
+  done
+  return 1
+}
+# Certificates that cannot be read here are left to the signing tool to judge.
+if [ -n "${SIGN_PFX:-}" ]; then
+  algorithms=$(pfx_certificates | key_algorithms) || true
+else
+  algorithms=$(key_algorithms <"$SIGN_CERTS") || true
+  [ -n "$algorithms" ] || algorithms=$(openssl x509 -inform DER -in "$SIGN_CERTS" -noout -text \
+    2>/dev/null | sed -n 's/^ *Public Key Algorithm: //p') || true
+fi
+other=$(grep -vx rsaEncryption <<<"$algorithms" | grep . | head -1) || true
+[ -z "$other" ] ||
+  refuse "the certificate's key is $other, not RSA: Smart App Control accepts only RSA code-signing keys"
 if [ -z "${SIGN_TIMESTAMP_URL:-}" ] && [ "${SIGN_NO_TIMESTAMP:-}" != 1 ]; then
   refuse "no SIGN_TIMESTAMP_URL: a signature without a time stamp stops validating when its certificate expires (SIGN_NO_TIMESTAMP=1 signs without one all the same)"
 fi

@@ -25,6 +25,12 @@ trap 'rm -rf "$work"' EXIT
   "vantic-$version-setup.exe" | sort)" ] || fail "dist holds: $(ls "$dist")"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
 [ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS lists $(wc -l <"$dist/SHA256SUMS") files"
+# Each line as the guide's PowerShell line reads it: the checksum in hex, two spaces, the bare name.
+sum_line=$'^[0-9a-f]{64}  ([^ /*\r]+)$'
+while IFS= read -r line; do
+  [[ "$line" =~ $sum_line ]] && [ -f "$dist/${BASH_REMATCH[1]}" ] ||
+    fail "a SHA256SUMS line is not '<64 hex digits>  <file name>': $line"
+done <"$dist/SHA256SUMS"
 
 # The zip: these entries in this order, and nothing else.
 entries=$(unzip -Z1 "$dist/$name.zip")
@@ -45,11 +51,18 @@ for picture in $(grep -o '<img src="[^"]*"' "$guide" | sed 's/<img src="//; s/"$
 done
 [ "$(grep -c '<img src=' "$guide")" = 3 ] || fail "the guide shows $(grep -c '<img src=' "$guide") pictures"
 ! grep -q 'href="[^"]*\.md"' "$guide" || fail "the guide links to a .md file"
-for topic in 'SmartScreen' 'Smart App Control' 'Unblock' 'SHA256SUMS' 'lodctr /R' \
-  'ERROR adding read counter to DiskUsage object' 'ERROR adding write counter to DiskUsage object' \
-  'SubKeyCount' '.debug'; do
+for topic in 'SmartScreen' 'Smart App Control' 'Unblock' 'SHA256SUMS' 'lodctr /R' 'SubKeyCount' \
+  '.debug'; do
   grep -qF "$topic" "$guide" || fail "the guide says nothing of $topic"
 done
+# Every start-up message about the counters, as the program words it (its numbers as "0x...").
+messages=$(grep -o 'L"ERROR [^"]*"' "$root/probes/counter_messages.cpp" | sed 's/^L"//; s/"$//; s/%x/.../g')
+[ -n "$messages" ] &&
+  [ "$(wc -l <<<"$messages")" = "$(grep -c 'Format(L"' "$root/probes/counter_messages.cpp")" ] ||
+  fail "not every counter message was read from the source: $messages"
+while IFS= read -r message; do
+  grep -qF "$message" "$guide" || fail "the guide does not explain the message $message"
+done <<<"$messages"
 ! grep -qi 'licence' "$guide" "$root/packaging/vantic.nsi" || fail "licence and license both spelt"
 
 # What the installer packs, unpacked as 7-Zip reads it.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A release is reproducible: make dist in two fresh clones of the commit under test, at paths of
 # different lengths, a little apart in time and with different file-creation masks, writes the
-# same four files byte for byte. Each archived file carries the commit's time.
+# same four files byte for byte. Each archived file carries the commit's time. The builds are
+# unsigned whatever the environment holds: a signature carries its signing time, and a signing
+# setting could only make them differ or be refused.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$(dirname "$here")")
@@ -14,11 +16,17 @@ work=$root/build/reproducible
 rm -rf "$work"
 mkdir -p "$work"
 
+# Every signing setting (SIGN_*) and another output folder taken out of the builds' environment.
+unset_env=(-u DIST_DIR)
+for name in $(compgen -e); do
+  [[ $name != SIGN_* ]] || unset_env+=(-u "$name")
+done
+
 build() {
   local dir=$1 mask=$2
   git clone -q --no-hardlinks "$root" "$dir"
   git -C "$dir" checkout -q --detach "$commit"
-  (cd "$dir" && umask "$mask" && make dist >"$work/$(basename "$dir").log" 2>&1) ||
+  (cd "$dir" && umask "$mask" && env "${unset_env[@]}" make dist >"$work/$(basename "$dir").log" 2>&1) ||
     fail "make dist in $dir: $(tail -5 "$work/$(basename "$dir").log")"
 }
 build "$work/a" 022

@@ -26,18 +26,36 @@
 //                                                   image is the file <path>
 //   setup_driver elevation                          this process's token: "full", "limited" or
 //                                                   "default"
+//   setup_driver shell                              "<pid> <image path>" of the desktop's shell:
+//                                                   the process that owns the shell's window (or
+//                                                   the desktop window)
 //   setup_driver page <pid> <timeout-ms>            the installer window's visible controls, one
 //                                                   "<id> <class> <text>" a line
 //   setup_driver press <pid> <id> <timeout-ms>      presses button <id> of the installer window
 //   setup_driver box <pid> <timeout-ms>             the text of the message box that process
 //                                                   <pid> shows
-//   setup_driver answer <pid> <id> <timeout-ms>     answers that message box with button <id>
+//   setup_driver answer <pid> <id> <timeout-ms>     answers that message box with button <id> and
+//                                                   waits until it has closed, so that a box seen
+//                                                   afterwards is a new one
+//   setup_driver answer-exit <pid> <id> <timeout-ms>
+//                                                   the same, then waits until process <pid> ends;
+//                                                   prints "exit <code>"
 //   setup_driver end <pid>                          ends a process that the test started
-//   setup_driver window-pid <caption> <timeout-ms>  the process of the visible top-level dialog
-//                                                   whose caption begins so (an uninstaller goes
-//                                                   on in a copy of itself)
+//   setup_driver child <pid> <timeout-ms>           the process started by process <pid> that shows
+//                                                   a window with a caption (an uninstaller goes on
+//                                                   in a copy of itself)
+//   setup_driver tick <pid> <n> <timeout-ms>        toggles the check box of item <n> (from 0) of
+//                                                   the installer window's list of components with
+//                                                   the space bar, as a user does; fails unless its
+//                                                   state changes
 //   setup_driver sleep <ms>                         waits, as a program that holds its file does
+//   setup_driver hold <file> [<ms>]                 opens the file sharing neither writes nor
+//                                                   deletion; prints "held <pid>", keeps it open
+//                                                   until released (or for <ms>), then closes it
+//   setup_driver release <pid>                      ends the hold of process <pid>; waits until it
+//                                                   has ended
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -125,6 +143,11 @@ int ReadValue(const std::wstring& key, const std::wstring& name) {
     std::printf("\n");
   }
   return 0;
+}
+
+// The event that tells the holder of a file, process `pid`, to let it go.
+std::wstring HoldEventName(DWORD pid) {
+  return L"setup_driver.hold." + std::to_wstring(pid);
 }
 
 std::wstring ImagePath(DWORD pid) {
@@ -332,6 +355,130 @@ BOOL CALLBACK PrintControl(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
+// Waits until a process whose parent is `parent` shows a window with a caption; prints its pid.
+int PrintChildWithWindow(DWORD parent, DWORD timeoutMs) {
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    DWORD found = 0;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !found;
+         more = ::Process32NextW(snapshot, &entry)) {
+      if (entry.th32ParentProcessID == parent &&
+          WaitForDialog(entry.th32ProcessID, true, nullptr, 0)) {
+        found = entry.th32ProcessID;
+      }
+    }
+    ::CloseHandle(snapshot);
+    if (found) {
+      std::printf("%lu\n", found);
+      return 0;
+    }
+    ::Sleep(100);
+  }
+  std::printf("FAILED: no window of a process that %lu started\n", parent);
+  return 1;
+}
+
+BOOL CALLBACK FindTree(HWND hwnd, LPARAM lParam) {
+  wchar_t className[32] = {};
+  ::GetClassNameW(hwnd, className, 32);
+  if (!::IsWindowVisible(hwnd) || std::wcscmp(className, WC_TREEVIEWW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(lParam) = hwnd;
+  return FALSE;
+}
+
+// The list of components is a tree whose items carry their check box as a state image; the page
+// toggles the selected item's on the space bar. Item handles and states pass between processes
+// as plain values.
+int TickComponent(DWORD pid, int index, DWORD timeoutMs) {
+  const HWND main = WaitForDialog(pid, true, nullptr, timeoutMs);
+  HWND tree = nullptr;
+  if (main) ::EnumChildWindows(main, FindTree, reinterpret_cast<LPARAM>(&tree));
+  LRESULT item = tree ? ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0) : 0;
+  for (int i = 0; i < index && item; ++i) {
+    item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, item);
+  }
+  if (!item) {
+    std::printf("FAILED: no component %d\n", index);
+    return 1;
+  }
+  const auto state = [&] {
+    return ::SendMessageW(tree, TVM_GETITEMSTATE, item, TVIS_STATEIMAGEMASK);
+  };
+  const LRESULT before = state();
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, item);
+  ::PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+    if (state() != before) return 0;
+    ::Sleep(100);
+  }
+  std::printf("FAILED: component %d did not change\n", index);
+  return 1;
+}
+
+// The message box that process `pid` shows: a dialog with a caption and a static text of
+// identifier 0xFFFF; null when it shows none.
+HWND FindMessageBox(DWORD pid) {
+  for (HWND except = nullptr;;) {
+    const HWND box = WaitForDialog(pid, true, except, 0);
+    if (!box || ::GetDlgItem(box, 0xFFFF)) return box;
+    except = box;
+  }
+}
+
+// Waits until the answered box has closed and, when `untilExit`, its process has ended, whose exit
+// code it prints.
+int AwaitAnswered(HWND box, HANDLE process, bool untilExit, DWORD timeoutMs) {
+  DWORD waited = 0;
+  for (; ::IsWindow(box) && waited < timeoutMs; waited += 100) ::Sleep(100);
+  if (::IsWindow(box)) {
+    std::printf("FAILED: the message box did not close\n");
+    return 1;
+  }
+  if (!untilExit) return 0;
+  DWORD code = 0;
+  if (!process || ::WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0 ||
+      !::GetExitCodeProcess(process, &code)) {
+    std::printf("FAILED: the process did not end\n");
+    return 1;
+  }
+  std::printf("exit %lu\n", code);
+  return 0;
+}
+
+// Holds `path` open as a program that reads it would, sharing neither writes nor deletion, so
+// that it can be neither replaced nor removed; until `release <pid>` or for at most `ms`.
+int HoldFile(const std::wstring& path, DWORD ms) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::printf("FAILED: not opened, error %lu\n", ::GetLastError());
+    return 1;
+  }
+  const HANDLE stop =
+      ::CreateEventW(nullptr, TRUE, FALSE, HoldEventName(::GetCurrentProcessId()).c_str());
+  std::printf("held %lu\n", ::GetCurrentProcessId());
+  std::fflush(stdout);
+  const bool told = stop && ::WaitForSingleObject(stop, ms) == WAIT_OBJECT_0;
+  ::CloseHandle(file);
+  std::printf(told ? "released\n" : "held for %lu ms\n", ms);
+  if (stop) ::CloseHandle(stop);
+  return 0;
+}
+
+// Ends the hold of process `pid` and waits until that process has ended.
+int ReleaseFile(DWORD pid) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  const HANDLE stop = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, HoldEventName(pid).c_str());
+  const bool ended =
+      process && stop && ::SetEvent(stop) && ::WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+  if (stop) ::CloseHandle(stop);
+  if (process) ::CloseHandle(process);
+  if (!ended) std::printf("FAILED: process %lu holds no file or did not end\n", pid);
+  return ended ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -414,6 +561,19 @@ int wmain(int argc, wchar_t** argv) {
                                                             : "default");
     return 0;
   }
+  if (command == L"shell") {
+    // The shell's window; where the system names none (Wine), the desktop window, which the
+    // desktop's shell of this prefix creates. Found by ownership, not by a process name.
+    DWORD pid = 0;
+    HWND window = ::GetShellWindow();
+    if (!window) window = ::GetDesktopWindow();
+    if (!window || !::GetWindowThreadProcessId(window, &pid)) {
+      std::printf("FAILED: no shell window\n");
+      return 1;
+    }
+    PrintEscaped(std::to_wstring(pid) + L" " + ImagePath(pid) + L"\n");
+    return 0;
+  }
   if ((command == L"page" || command == L"press") && argc > 3) {
     const DWORD pid = std::wcstoul(argv[2], nullptr, 10);
     const HWND main = WaitForDialog(pid, true, nullptr, std::wcstoul(argv[argc - 1], nullptr, 10));
@@ -430,32 +590,30 @@ int wmain(int argc, wchar_t** argv) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(main, id)));
     return 0;
   }
-  if ((command == L"box" || command == L"answer") && argc > 3) {
+  if ((command == L"box" || command == L"answer" || command == L"answer-exit") && argc > 3) {
     const DWORD pid = std::wcstoul(argv[2], nullptr, 10);
     const DWORD timeoutMs = std::wcstoul(argv[argc - 1], nullptr, 10);
-    // A message box: a dialog with a caption and a static text of identifier 0xFFFF.
-    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-      HWND box = nullptr;
-      for (HWND except = nullptr;;) {
-        box = WaitForDialog(pid, true, except, 0);
-        if (!box || ::GetDlgItem(box, 0xFFFF)) break;
-        except = box;
-      }
-      if (box && command == L"box") {
-        wchar_t text[1024] = {};
-        ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
-        PrintEscaped(std::wstring(text) + L"\n");
-        return 0;
-      }
-      if (box) {
-        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(std::wcstol(argv[3], nullptr, 10), BN_CLICKED),
-                       0);
-        return 0;
-      }
+    HWND box = nullptr;
+    for (DWORD waited = 0; !(box = FindMessageBox(pid)) && waited < timeoutMs; waited += 100) {
       ::Sleep(100);
     }
-    std::printf("FAILED: no message box\n");
-    return 1;
+    if (!box) {
+      std::printf("FAILED: no message box\n");
+      return 1;
+    }
+    if (command == L"box") {
+      wchar_t text[1024] = {};
+      ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+      PrintEscaped(std::wstring(text) + L"\n");
+      return 0;
+    }
+    // Opened before the answer, which may end the process at once: its exit code stays readable.
+    const HANDLE process =
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(std::wcstol(argv[3], nullptr, 10), BN_CLICKED), 0);
+    const int status = AwaitAnswered(box, process, command == L"answer-exit", timeoutMs);
+    if (process) ::CloseHandle(process);
+    return status;
   }
   if (command == L"end" && argc > 2) {
     HANDLE process =
@@ -465,27 +623,18 @@ int wmain(int argc, wchar_t** argv) {
     ::CloseHandle(process);
     return 0;
   }
-  if (command == L"window-pid" && argc > 3) {
-    const std::wstring caption = Unescape(argv[2]);
-    const DWORD timeoutMs = std::wcstoul(argv[3], nullptr, 10);
-    for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-      // The caption as it begins: the installer's framework may add to it.
-      for (HWND window = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
-           window = ::FindWindowExW(nullptr, window, L"#32770", nullptr)) {
-        wchar_t text[256] = {};
-        ::GetWindowTextW(window, text, 256);
-        DWORD pid = 0;
-        if (::IsWindowVisible(window) && std::wcsncmp(text, caption.c_str(), caption.size()) == 0 &&
-            ::GetWindowThreadProcessId(window, &pid)) {
-          std::printf("%lu\n", pid);
-          return 0;
-        }
-      }
-      ::Sleep(100);
-    }
-    std::printf("FAILED: no window\n");
-    return 1;
+  if (command == L"child" && argc > 3) {
+    return PrintChildWithWindow(std::wcstoul(argv[2], nullptr, 10),
+                                std::wcstoul(argv[3], nullptr, 10));
   }
+  if (command == L"tick" && argc > 4) {
+    return TickComponent(std::wcstoul(argv[2], nullptr, 10), std::wcstol(argv[3], nullptr, 10),
+                         std::wcstoul(argv[4], nullptr, 10));
+  }
+  if (command == L"hold" && argc > 2) {
+    return HoldFile(Unescape(argv[2]), argc > 3 ? std::wcstoul(argv[3], nullptr, 10) : INFINITE);
+  }
+  if (command == L"release" && argc > 2) return ReleaseFile(std::wcstoul(argv[2], nullptr, 10));
   if (command == L"sleep" && argc > 2) {
     ::Sleep(std::wcstoul(argv[2], nullptr, 10));
     return 0;

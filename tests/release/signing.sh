@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Signing, with throwaway keys and no network:
-# - a certificate without a time-stamp server is refused before anything is built, in one line;
+# - a certificate without a time-stamp server, and one whose key is not RSA (elliptic-curve, in a
+#   chain for the token and in a PKCS#12 file, the latter made with OpenSSL's legacy ciphers), are
+#   refused before anything is built, each in one line;
 # - make dist with a key that never leaves its token (a SoftHSM 2 token made here, through
 #   PKCS#11), time-stamped by a server of this test's own on 127.0.0.1: vantic.exe, the installer,
 #   every program and library inside the installer, and the uninstaller that it writes each
@@ -37,6 +39,15 @@ softhsm2-util --import "$work/key8.pem" --token vantic-test --label signing --id
   >/dev/null
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Someone else" \
   -keyout "$work/other-key.pem" -out "$work/other.pem" 2>/dev/null
+# A code-signing certificate of an elliptic-curve key, after the RSA one in a chain, and alone in a
+# PKCS#12 file.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+  -subj "/CN=Vantic test signing, elliptic" -addext extendedKeyUsage=codeSigning \
+  -keyout "$work/ec-key.pem" -out "$work/ec-cert.pem" 2>/dev/null
+cat "$work/cert.pem" "$work/ec-cert.pem" >"$work/ec-chain.pem"
+ec_password='ec: $HOME & "x"'
+openssl pkcs12 -export -legacy -inkey "$work/ec-key.pem" -in "$work/ec-cert.pem" \
+  -out "$work/ec.pfx" -passout "pass:$ec_password"
 
 # The time-stamp server: its own certificate, OpenSSL's ts behind a few lines of HTTP.
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Vantic test time stamps" \
@@ -70,16 +81,26 @@ pkcs11=(SIGN_PKCS11_MODULE=/usr/lib/softhsm/libsofthsm2.so
   "SIGN_PKCS11_KEY=pkcs11:token=vantic-test;object=signing" "SIGN_CERTS=$work/cert.pem"
   "SIGN_PKCS11_PIN=$pin")
 
-# --- A certificate and no time-stamp server -----------------------------------------------------
-for key in pkcs11 pfx; do
-  if [ $key = pkcs11 ]; then set -- "${pkcs11[@]}"; else set -- "SIGN_PFX=$work/cert.pem"; fi
+# --- Settings refused before anything is built ----------------------------------------------------
+# Fails unless make dist with the settings $2... refuses in one line that begins with $1, and
+# writes nothing.
+expect_refused() {
+  local expected=$1
+  shift
   if env "$@" DIST_DIR="$work/refused" "$root/packaging/dist.sh" >"$work/refused.log" 2>&1; then
-    early_fail "make dist signed with $key without a time stamp"
+    early_fail "make dist signed with $*"
   fi
-  [ "$(wc -l <"$work/refused.log")" = 1 ] && grep -q '^sign: no SIGN_TIMESTAMP_URL: ' "$work/refused.log" ||
-    early_fail "the refusal with $key: $(cat "$work/refused.log")"
+  [ "$(wc -l <"$work/refused.log")" = 1 ] && [[ $(cat "$work/refused.log") == "$expected"* ]] ||
+    early_fail "the refusal with $*: $(cat "$work/refused.log")"
   [ -z "$(ls -A "$work/refused" 2>/dev/null)" ] || early_fail "the refused make dist wrote $(ls "$work/refused")"
-done
+}
+no_stamp='sign: no SIGN_TIMESTAMP_URL: '
+not_rsa="sign: the certificate's key is id-ecPublicKey, not RSA: "
+expect_refused "$no_stamp" "${pkcs11[@]}"
+expect_refused "$no_stamp" "SIGN_PFX=$work/cert.pem"
+expect_refused "$not_rsa" "${pkcs11[@]}" "SIGN_CERTS=$work/ec-chain.pem" "SIGN_TIMESTAMP_URL=$stamps"
+expect_refused "$not_rsa" "SIGN_PFX=$work/ec.pfx" "SIGN_PFX_PASSWORD=$ec_password" \
+  "SIGN_TIMESTAMP_URL=$stamps"
 
 # --- The token, time-stamped ------------------------------------------------------------------------
 env "${pkcs11[@]}" SIGN_TIMESTAMP_URL="$stamps" DIST_DIR="$work/dist" \
@@ -148,4 +169,4 @@ grep -q "signed with $work/sign.pfx, without a time stamp" "$work/dist-pfx.log" 
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/dist-pfx/$(basename "$setup_file")" \
   >"$work/verify.log" 2>&1 || fail "the installer signed with SIGN_PFX: $(tail -3 "$work/verify.log")"
 grep -q '^Timestamp is not available' "$work/verify.log" || fail "SIGN_NO_TIMESTAMP=1 still time-stamped"
-echo "token and time stamp: $(echo "${pe_files[@]}" | wc -w) programs and libraries inside, vantic.exe, the installer and its uninstaller verified; refused without a time-stamp server; a PKCS#12 file without a time stamp"
+echo "token and time stamp: $(echo "${pe_files[@]}" | wc -w) programs and libraries inside, vantic.exe, the installer and its uninstaller verified; refused without a time-stamp server or with an elliptic-curve certificate; a PKCS#12 file without a time stamp"
