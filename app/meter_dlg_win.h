@@ -150,6 +150,11 @@ class CMeterDlg : public CDialog, public MeterCore {
   // whose place the window did not take, and that the user has not set since: saving leaves them
   // as they are stored.
   SettingSet m_pendingSettings = 0;
+  // The window as a drag or resize found it: what the gesture changed is the user's, the rest of
+  // the place and size stays pending.
+  PixelRect m_gestureFrom;
+  PixelRect WindowRect() const;
+  void EndWindowGesture();
 
   // Starts the frame and restart-check timers that are not running yet.
   void StartTimers();

@@ -48,7 +48,18 @@ void CMeterDlg::OnSize(UINT, int, int) {
   UpdateDisplay(true);
 }
 
+PixelRect CMeterDlg::WindowRect() const {
+  const EdgeRect r = WindowEdges(m_hWnd);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void CMeterDlg::EndWindowGesture() {
+  m_pendingSettings &= ~WindowSettingsChanged(m_gestureFrom, WindowRect());
+  SaveSettings();
+}
+
 void CMeterDlg::OnLButtonDown(UINT, POINT) {
+  m_gestureFrom = WindowRect();
   BeginGesture(*this, CursorPosition());
   ::SetCapture(m_hWnd);
   Default();
@@ -59,8 +70,7 @@ void CMeterDlg::OnLButtonUp(UINT, POINT) {
   // gesture and the geometry is saved once.
   if (EndGesture(*this)) {
     ::ReleaseCapture();
-    m_pendingSettings &= ~kWindowSettings;
-    SaveSettings();
+    EndWindowGesture();
   }
   Default();
 }
@@ -98,10 +108,7 @@ void CMeterDlg::OnLButtonDblClk(UINT, POINT) {
 LRESULT CMeterDlg::OnCaptureChanged(WPARAM, LPARAM lParam) {
   // Capture taken away mid-gesture (another window took it, or the system did): the gesture ends
   // as a release would end it, so no flag stays set for a button that is no longer watched.
-  if (reinterpret_cast<HWND>(lParam) != m_hWnd && EndGesture(*this)) {
-    m_pendingSettings &= ~kWindowSettings;
-    SaveSettings();
-  }
+  if (reinterpret_cast<HWND>(lParam) != m_hWnd && EndGesture(*this)) EndWindowGesture();
   return 0;
 }
 

@@ -84,6 +84,16 @@ StoredSettings ReadSettings(ValueStore& store) {
   return settings;
 }
 
+SettingSet WindowSettingsChanged(const PixelRect& from, const PixelRect& to) {
+  const bool changed[] = {from.x != to.x, from.y != to.y, from.width != to.width,
+                          from.height != to.height};
+  SettingSet set = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (changed[i]) set |= SettingBit(3 + i);
+  }
+  return set;
+}
+
 void WriteSettings(ValueStore& store, const SettingFlags& flags, int32_t transparency,
                    const PixelRect& window, SettingSet keep) {
   if (!store.CreateForSaving()) return;

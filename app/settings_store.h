@@ -49,6 +49,10 @@ inline constexpr SettingSet kTransparencySetting = SettingBit(7);
 inline constexpr SettingSet kClickThroughSetting = SettingBit(8);
 inline constexpr SettingSet kAllSettings = SettingBit(9) - 1;
 
+// The window values (place and size) that differ between two rectangles: those a drag or a resize
+// chose, where the others keep what is stored.
+SettingSet WindowSettingsChanged(const PixelRect& from, const PixelRect& to);
+
 // The settings as loaded; what is absent or unreadable takes the defaults.
 struct StoredSettings {
   std::optional<bool> onTop;  // absent: the stacking order is left untouched

@@ -218,6 +218,22 @@ TEST(WriteSettings, ValuesToKeepAreNotWritten) {
                                                   L"write clickthrough=0 4", L"close"}));
 }
 
+// What a drag or a resize changed of the place and size, and nothing it left alone.
+TEST(WindowSettingsChanged, OnlyTheValuesThatDiffer) {
+  const PixelRect from{100, 100, 400, 150};
+  const struct {
+    PixelRect to;
+    SettingSet changed;
+  } rows[] = {
+      {{100, 100, 400, 150}, 0},
+      {{140, 90, 400, 150}, SettingBit(3) | SettingBit(4)},
+      {{100, 100, 440, 150}, SettingBit(5)},
+      {{100, 80, 400, 170}, SettingBit(4) | SettingBit(6)},
+      {{60, 60, 440, 190}, kWindowSettings},
+  };
+  for (const auto& row : rows) EXPECT_EQ(WindowSettingsChanged(from, row.to), row.changed);
+}
+
 TEST(WriteSettings, NothingWhenTheKeyCannotBeCreated) {
   FakeStore store;
   store.canCreate = false;

@@ -36,20 +36,6 @@ void Place(HWND hwnd, const Geometry& g) {
   SetWindowPos(hwnd, nullptr, g.left, g.top, g.width, g.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Puts the cursor on screen point `screen` and sends `message` with that point in the window's
-// client coordinates.
-void Mouse(HWND hwnd, UINT message, POINT screen, WPARAM keys = 0) {
-  SetCursorPos(screen.x, screen.y);
-  POINT client = screen;
-  ScreenToClient(hwnd, &client);
-  SendMessageW(hwnd, message, keys, MAKELPARAM(client.x, client.y));
-}
-
-POINT ScreenOf(HWND hwnd, POINT client) {
-  ClientToScreen(hwnd, &client);
-  return client;
-}
-
 TEST(MeterPointer, ADragMovesTheStripAndSavesOnceOnRelease) {
   PointerMeter meter;
   meter.script = [&](PointerMeter& m) {

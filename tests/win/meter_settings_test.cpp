@@ -301,6 +301,65 @@ TEST_F(MeterSettings, SettingsThatCouldNotBeReadAreReadAgainAndNeverWrittenOver)
   }
 }
 
+// A drag or a resize while the place and size cannot be read takes what the gesture changed and
+// nothing else: the stored values it left alone are neither written over nor lost, and are applied
+// once they can be read.
+TEST_F(MeterSettings, AGestureWhileThePlaceIsUnreadTakesOnlyWhatItChanged) {
+  struct Row {
+    const char* what;
+    POINT press;  // in the default strip of 400 x 150 at (100, 100)
+    POINT by;
+    const wchar_t* savedWhileLocked;
+    RECT after;  // left, top, width, height
+  };
+  const Row rows[] = {
+      {"a drag", {200, 75}, {40, -10}, L"0,1,0,140,90,500,200,50,0", {140, 90, 500, 200}},
+      {"a wider right edge", {398, 75}, {40, 0}, L"0,1,0,20,30,440,200,50,0", {20, 30, 440, 200}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& [name, text] :
+         std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"ontop", L"0"},
+                                                                {L"light", L"1"},
+                                                                {L"renames", L"0"},
+                                                                {L"x", L"20"},
+                                                                {L"y", L"30"},
+                                                                {L"cx", L"500"},
+                                                                {L"cy", L"200"},
+                                                                {L"transparency", L"50"},
+                                                                {L"clickthrough", L"0"}}) {
+      SetRawValue(name, REG_SZ, TextBytes(text));
+    }
+    LockedMeter meter;
+    meter.store.openFails = true;
+    std::wstring savedWhileLocked;
+    std::optional<WindowModes> unlocked;
+    meter.script = [&](LockedMeter& m) {
+      const HWND w = m.m_hWnd;
+      const POINT press = ScreenOf(w, row.press);
+      const POINT to{press.x + row.by.x, press.y + row.by.y};
+      Mouse(w, WM_MOUSEMOVE, press);
+      Mouse(w, WM_LBUTTONDOWN, press, MK_LBUTTON);
+      Mouse(w, WM_MOUSEMOVE, to, MK_LBUTTON);
+      Mouse(w, WM_LBUTTONUP, to);
+      savedWhileLocked = SavedTexts();
+      m.store.openFails = false;
+      m.Pass();
+      unlocked.emplace(w);
+      PostMessageW(w, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+    ASSERT_TRUE(unlocked.has_value());
+    EXPECT_EQ(savedWhileLocked, row.savedWhileLocked);
+    const RECT& r = unlocked->rect;
+    EXPECT_EQ(
+        (std::vector<LONG>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
+        (std::vector<LONG>{row.after.left, row.after.top, row.after.right, row.after.bottom}));
+    EXPECT_EQ(SavedTexts(), row.savedWhileLocked) << "after close, as the strip stands";
+    DeleteSettingsKey();
+  }
+}
+
 TEST_F(MeterSettings, EachCommandSwitchesItsModeAndSavesOnce) {
   struct Step {
     const char* name;

@@ -48,3 +48,17 @@ class Scripted : public CMeterDlg {
   }
   void SaveSettings() override {}
 };
+
+// Puts the cursor on screen point `screen` and sends `message` with that point in the window's
+// client coordinates.
+inline void Mouse(HWND hwnd, UINT message, POINT screen, WPARAM keys = 0) {
+  SetCursorPos(screen.x, screen.y);
+  POINT client = screen;
+  ScreenToClient(hwnd, &client);
+  SendMessageW(hwnd, message, keys, MAKELPARAM(client.x, client.y));
+}
+
+inline POINT ScreenOf(HWND hwnd, POINT client) {
+  ClientToScreen(hwnd, &client);
+  return client;
+}
