@@ -156,3 +156,19 @@ menu_item_y() {
   for ((i = 0; i < $1; i++)); do y=$((y + heights[i])); done
   echo $((y + heights[$1] / 2))
 }
+
+# Presses the left button at screen point ($1, $2), moves in steps to ($3, $4), and releases.
+drag() {
+  local i steps=8
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  for i in $(seq 1 $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+}

@@ -6,22 +6,6 @@
 . "$(dirname "$0")/lib.sh"
 trap 'stop_app; clear_settings' EXIT
 
-# Presses the left button at screen point ($1, $2), moves in steps to ($3, $4), and releases.
-drag() {
-  local i steps=8
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  for i in $(seq 1 $steps); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-}
-
 # Whether column $2 of the strip image $1 is the hover line's red over the memory band, the
 # rows $3 to $4.
 red_column() {

@@ -92,23 +92,6 @@ start_faulted() {
 # Marks the scenario's step in the log, so that a site is known by when it is first reached.
 phase() { echo "phase $1" >>"$fault_log"; }
 
-# Presses the left button at screen point ($1, $2), moves in steps to ($3, $4), and releases.
-drag() {
-  local i steps=6
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  for i in $(seq 1 $steps); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-    sleep 0.05
-  done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
-  xdotool mousemove 1590 990
-}
-
 # Opens the settings menu as a right click on the icon does; whether it opened (and was closed).
 # Sets menu_size to its size.
 menu_opens() {
@@ -143,6 +126,7 @@ scenario() {
   if strip_rect; then drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 40)) $((y + h / 2 + 30)); fi
   phase resize
   if strip_rect; then drag $((x + w - 1)) $((y + h / 2)) $((x + w + 39)) $((y + h / 2)); fi
+  xdotool mousemove 1590 990
   phase shell
   : >"$shell_dir/restart"
   sleep 1.5

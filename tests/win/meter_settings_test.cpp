@@ -224,6 +224,22 @@ TEST_F(MeterSettings, StoredValuesAreAppliedAtStartUp) {
   }
 }
 
+// The nine values as a user left them: a light strip of 500 x 200 at (20, 30), half transparent.
+void StoreNineValues() {
+  for (const auto& [name, text] :
+       std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"ontop", L"0"},
+                                                              {L"light", L"1"},
+                                                              {L"renames", L"0"},
+                                                              {L"x", L"20"},
+                                                              {L"y", L"30"},
+                                                              {L"cx", L"500"},
+                                                              {L"cy", L"200"},
+                                                              {L"transparency", L"50"},
+                                                              {L"clickthrough", L"0"}}) {
+    SetRawValue(name, REG_SZ, TextBytes(text));
+  }
+}
+
 class LockedMeter : public Scripted<LockedMeter> {
  public:
   LockedMeter() { UseValueStore(store); }
@@ -251,18 +267,7 @@ TEST_F(MeterSettings, SettingsThatCouldNotBeReadAreReadAgainAndNeverWrittenOver)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    for (const auto& [name, text] :
-         std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"ontop", L"0"},
-                                                                {L"light", L"1"},
-                                                                {L"renames", L"0"},
-                                                                {L"x", L"20"},
-                                                                {L"y", L"30"},
-                                                                {L"cx", L"500"},
-                                                                {L"cy", L"200"},
-                                                                {L"transparency", L"50"},
-                                                                {L"clickthrough", L"0"}}) {
-      SetRawValue(name, REG_SZ, TextBytes(text));
-    }
+    StoreNineValues();
     LockedMeter meter;
     meter.store.openFails = row.openFails;
     meter.store.unreadable = row.unreadable;
@@ -318,18 +323,7 @@ TEST_F(MeterSettings, AGestureWhileThePlaceIsUnreadTakesOnlyWhatItChanged) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    for (const auto& [name, text] :
-         std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"ontop", L"0"},
-                                                                {L"light", L"1"},
-                                                                {L"renames", L"0"},
-                                                                {L"x", L"20"},
-                                                                {L"y", L"30"},
-                                                                {L"cx", L"500"},
-                                                                {L"cy", L"200"},
-                                                                {L"transparency", L"50"},
-                                                                {L"clickthrough", L"0"}}) {
-      SetRawValue(name, REG_SZ, TextBytes(text));
-    }
+    StoreNineValues();
     LockedMeter meter;
     meter.store.openFails = true;
     std::wstring savedWhileLocked;
