@@ -13,14 +13,16 @@ table=$2
 modes=${3:-both}
 reference_run
 
-while IFS=$'\t' read -r call depths lo hi family phase function place; do
+# The sites come on a descriptor of their own: a program of a run that reads its standard input
+# would take the rest of the list, and the runs would stop there without a word.
+while IFS=$'\t' read -r -u 3 call depths lo hi family phase function place; do
   for mode in first $window_ms; do
     case $modes in both) ;; first) [ "$mode" = first ] || continue ;; 10s) [ "$mode" = first ] && continue ;; esac
-    run_one "fail $call $depths $lo $hi $mode" "$family"
-    end_run
+    run_one "fail $call $depths $lo $hi $mode" "$family" 3<&-
+    end_run 3<&-
     fault=$([ "$mode" = first ] && echo "first call" || echo "10 s")
     row="$call @ $function ($place) [$family, $phase] | $fault | $outcome"
     echo "$row"
     echo "$row" >>"$table"
   done
-done <"$sites_file"
+done 3<"$sites_file"
