@@ -24,3 +24,6 @@ echo
 echo "Fault runs of $(wc -l <"$sites") sites ($out/table.txt):"
 awk -F' [|] ' '{ n++; if ($3 ~ /^survived/) s++; else print "  " $0 } END {
   printf "%d runs, %d survived, %d did not\n", n, s, n - s }' "$out/table.txt"
+# Two runs a site, or the table is not the whole run.
+runs=$(wc -l <"$out/table.txt")
+[ "$runs" = $((2 * $(wc -l <"$sites"))) ] || { echo "only $runs runs for $(wc -l <"$sites") sites" >&2; exit 1; }
