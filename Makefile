@@ -66,7 +66,7 @@ soak: native win fuzzers dist
 	tests/faults/faults.sh dist
 
 # Every fallible call of the released program failed once and for 10 s, site by site, and survived
-# (tests/faults/): about two hours. make test runs a sample of the sites.
+# (tests/faults/): about two and a half hours. make test runs a sample of the sites.
 faults: win dist
 	tests/faults/faults.sh dist
 
