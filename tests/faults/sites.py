@@ -2,7 +2,7 @@
 """The call sites of a recording run, and sites named by function, for the fault runs.
 
     sites.py list LOG DEBUG_FILE        every distinct site that the recording's log shows
-    sites.py pick SITES_FILE SPEC...    the first site of "call@function" (its qualified name)
+    sites.py pick SITES_FILE CALL@FUNCTION...    the first site of "call@function" (its qualified name)
                                         in a list that the first form wrote
 
 A site is a fallible call and the place in the program's own code that it was made from: the
@@ -146,16 +146,16 @@ def plain_name(function):
     return function.replace("(anonymous namespace)::", "").split("(", 1)[0]
 
 
-def pick_sites(sites_path, specs):
-    """The first site of a sites file for each "call@function" spec."""
+def pick_sites(sites_path, wanted):
+    """The first site of a sites file for each "call@function" asked for."""
     with open(sites_path) as sites:
         rows = [line.rstrip("\n").split("\t") for line in sites if line.strip()]
     picked = []
-    for spec in specs:
-        call, _, name = spec.partition("@")
+    for asked in wanted:
+        call, _, name = asked.partition("@")
         found = [row for row in rows if row[0] == call and plain_name(row[6]) == name]
         if not found:
-            sys.exit("sites.py: no site %s among the %d of %s" % (spec, len(rows), sites_path))
+            sys.exit("sites.py: no site %s among the %d of %s" % (asked, len(rows), sites_path))
         picked.append(tuple(found[0]))
     return picked
 

@@ -129,20 +129,25 @@ read -r meter2 parent2 < <(wait_new_meter "$meter")
 started+=("$meter2")
 expect_started_by_shell "$parent2" "the meter that Finish restarted"
 
+# Starts the setup interactively and goes on to the files; sets setup to its process.
+start_setup_to_files() {
+  setup=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\" /NOSTARTUP /D=$install_dir") ||
+    fail "starting the setup: $setup"
+  setup=${setup#pid }
+  started+=("$setup")
+  for page in license components folder; do
+    sdriver press "$setup" 1 30000 >/dev/null || fail "pressing Next on the $page page"
+    sleep 1
+  done
+}
+
 # --- A program of the folder's image that does not close --------------------------------------
 for pid in $(meters_of_folder | cut -d' ' -f1); do sdriver end "$pid" >/dev/null; done
 cp "$VANTIC_SETUP_DRIVER" "$(unix_path "$exe")"
 holder=$(sdriver_starting start "\"$exe\" sleep 300000") || fail "starting the holder: $holder"
 holder=${holder#pid }
 started+=("$holder")
-setup=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\" /NOSTARTUP /D=$install_dir") ||
-  fail "starting the setup: $setup"
-setup=${setup#pid }
-started+=("$setup")
-for page in license components folder; do
-  sdriver press "$setup" 1 30000 >/dev/null || fail "pressing Next on the $page page"
-  sleep 1
-done
+start_setup_to_files
 holder_box="Vantic (process $holder) runs from $install_dir and did not close, so its files cannot be replaced. Close it from its icon's menu (Exit), or end it in Task Manager, then choose Retry."
 box=$(sdriver box "$setup" 90000) || fail "no message about the holder: $box"
 [ "$box" = "$holder_box" ] || fail "the message about the holder: $box"
@@ -196,17 +201,6 @@ hold_file() {
     sleep 0.2
   done
   fail "the program's file was not held: $(cat "$work/hold.out")"
-}
-# Starts the setup interactively and goes on to the files; sets setup to its process.
-start_setup_to_files() {
-  setup=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\" /NOSTARTUP /D=$install_dir") ||
-    fail "starting the setup: $setup"
-  setup=${setup#pid }
-  started+=("$setup")
-  for page in license components folder; do
-    sdriver press "$setup" 1 30000 >/dev/null || fail "pressing Next on the $page page"
-    sleep 1
-  done
 }
 file_box="Another program holds $exe, so Vantic cannot be replaced. Close it, then choose Retry."
 
