@@ -219,6 +219,10 @@ for rates in 3000000000/6000000000 6000000000/3000000000; do
   wait_log "collect q2 disk entry=$entry " 1 20
   passes 5
   read -r read_row write_row <<<"${want[disk:$rates]}"
+  # The scale eases on the transition timer, in real time: passes driven at once can end before
+  # it has (a rate a thousand times the last one draws off the band until then).
+  driver follow-top write $((W - 20)) $((M + 1)) "$D" 10000 "$write_row" >/dev/null ||
+    fail "following the write curve to row $write_row"
   # The write curve is drawn over the read curve: a lower read hides under it.
   [ "$read_row" -gt "$write_row" ] ||
     expect_tops read "$read_row" $((M + 1)) "$D" 1 "$rates bytes/s" $right_end
