@@ -172,7 +172,7 @@ int32_t CMeterDlg::SampleMemory() {
   return m_memPercent;
 }
 
-bool CMeterDlg::SampleNetworkTotals(uint32_t& received, uint32_t& sent) {
+bool CMeterDlg::SampleNetworkTotals(uint64_t& received, uint64_t& sent) {
   // When the table cannot be read, the totals stay where they are: that pass shows no traffic
   // instead of a swing down to zero and back, and the next reading is matched against the last
   // one that was read.

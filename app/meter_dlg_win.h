@@ -101,7 +101,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   }
 
   int32_t SampleMemory() override;
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override;
   uint64_t ReadTickCount() override;
   int32_t ReadCpuUsage() override;
   DiskRatePair ReadDiskUsage() override;
@@ -123,7 +123,6 @@ class CMeterDlg : public CDialog, public MeterCore {
   static const MsgEntry<CMeterDlg> s_messageMap[];
   // The last memory load read, returned again when a reading fails.
   int32_t m_memPercent = 0;
-  // Keeps the interface table's size from one sample to the next.
   InterfaceTableReader m_netTable;
   std::vector<InterfaceCount> m_netReading;  // kept for its capacity
   InterfaceTraffic m_netTraffic;

@@ -17,7 +17,7 @@ awk -v passes="${1:-120}" 'BEGIN {
     print "table"
     for (j = 0; j <= 15; j++) {
       if (j <= k / 6 && (k * 7 + j * 3) % 5 != 0) {
-        printf "row %d 6 5 1 %d+%d %d+%d Ethernet Adapter %d\n", j + 1, 1000 * j, 100000 * 1.25 ^ j,
+        printf "row %d 6 1 1 %d+%d %d+%d Ethernet Adapter %d\n", j + 1, 1000 * j, 100000 * 1.25 ^ j,
                1000 * j, 40000 * 1.25 ^ j, j + 1
       }
     }

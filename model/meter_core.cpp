@@ -4,18 +4,18 @@
 #include <cmath>
 #include <limits>
 
-int32_t WrappedDifference(uint32_t now, uint32_t previous) {
-  // Unsigned subtraction wraps modulo 2^32; the conversion keeps the low 32 bits.
-  return static_cast<int32_t>(now - previous);
+uint64_t CountedSince(uint64_t now, uint64_t before) {
+  return now >= before ? now - before : now;
 }
 
-int32_t BytesPerSecond(int32_t bytes, uint64_t elapsedMs) {
-  if (elapsedMs == 0) return bytes;
+int64_t BytesPerSecond(uint64_t bytes, uint64_t elapsedMs) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  if (elapsedMs == 0)
+    return bytes > static_cast<uint64_t>(kMax) ? kMax : static_cast<int64_t>(bytes);
   const double rate =
       std::round(static_cast<double>(bytes) * 1000.0 / static_cast<double>(elapsedMs));
-  return static_cast<int32_t>(std::clamp(rate,
-                                         static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
+  // 2^63 is the first double past the range; converting it would be undefined.
+  return rate >= 9223372036854775808.0 ? kMax : static_cast<int64_t>(rate);
 }
 
 void MeterCore::ResetState() {
@@ -62,8 +62,8 @@ void MeterCore::PushSamples(RatePair net, int32_t cpu, int32_t mem, DiskRatePair
 
 void MeterCore::SamplingPass() {
   const int32_t mem = SampleMemory();
-  uint32_t received = m_lastNetIn;
-  uint32_t sent = m_lastNetOut;
+  uint64_t received = m_lastNetIn;
+  uint64_t sent = m_lastNetOut;
   // The frame timer's ticks come late and unevenly (the system rounds them up to its own tick and
   // delivers them only when nothing else waits), so the bytes of a pass are divided by the time
   // that really passed between the two reads. A pass whose read failed shows nothing, and the next
@@ -74,8 +74,8 @@ void MeterCore::SamplingPass() {
   if (fresh) {
     now = ReadTickCount();
     const uint64_t elapsed = now - m_lastNetTick;
-    net = {BytesPerSecond(WrappedDifference(received, m_lastNetIn), elapsed),
-           BytesPerSecond(WrappedDifference(sent, m_lastNetOut), elapsed)};
+    net = {BytesPerSecond(CountedSince(received, m_lastNetIn), elapsed),
+           BytesPerSecond(CountedSince(sent, m_lastNetOut), elapsed)};
   }
   const int32_t cpu = ReadCpuUsage();
   const DiskRatePair disk = ReadDiskUsage();

@@ -22,8 +22,9 @@ struct SamplePair {
   T first = 0;
   T second = 0;
 };
-// Download and upload, bytes per second.
-using RatePair = SamplePair<int32_t>;
+// Download and upload, bytes per second: in 64 bits, since a 25-gigabit link, or a 10-gigabit
+// one whose pass came late, moves more than 2 GiB in a pass.
+using RatePair = SamplePair<int64_t>;
 // Disk read and write, bytes per second: in 64 bits, since fast disks move more than 2 GiB/s.
 using DiskRatePair = SamplePair<int64_t>;
 
@@ -40,13 +41,15 @@ enum HitZone : int32_t {
   ZoneBottomLeft = 8,
 };
 
-// Byte difference between two wrapping 32-bit totals, as a signed per-pass figure.
-int32_t WrappedDifference(uint32_t now, uint32_t previous);
+// What a 64-bit octet count moved from `before` to `now`. Such counts do not wrap in a machine's
+// life; one that went down was started again from 0 (an adapter reset after sleep, a driver
+// reload), so what it holds now is what it counted since.
+uint64_t CountedSince(uint64_t now, uint64_t before);
 
 // Bytes that passed in elapsedMs milliseconds as bytes per second, rounded to the nearest whole
-// byte (halves away from zero) and held to 32 bits. A clock that did not move (it cannot, a pass
+// byte (halves away from zero) and held to 64 bits. A clock that did not move (it cannot, a pass
 // apart) leaves the bytes as they are.
-int32_t BytesPerSecond(int32_t bytes, uint64_t elapsedMs);
+int64_t BytesPerSecond(uint64_t bytes, uint64_t elapsedMs);
 
 class MeterCore {
  public:
@@ -97,7 +100,7 @@ class MeterCore {
   virtual int32_t SampleMemory() = 0;
   // The received and sent byte totals; false when they could not be read now, and are those of
   // the last read.
-  virtual bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) = 0;
+  virtual bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) = 0;
   // Milliseconds since the system started, in 64 bits: the time between two network reads.
   virtual uint64_t ReadTickCount() = 0;
   virtual int32_t ReadCpuUsage() = 0;
@@ -119,8 +122,8 @@ class MeterCore {
 
  public:
   // The state record, in declared order (the window adds its OS-owned members).
-  uint32_t m_lastNetIn = 0;
-  uint32_t m_lastNetOut = 0;
+  uint64_t m_lastNetIn = 0;
+  uint64_t m_lastNetOut = 0;
   // When m_lastNetIn and m_lastNetOut were read (tick count, ms).
   uint64_t m_lastNetTick = 0;
   std::array<RatePair, kHistoryLength> m_netHistory{};
@@ -128,10 +131,10 @@ class MeterCore {
   std::array<int32_t, kHistoryLength> m_memHistory{};
   std::array<DiskRatePair, kHistoryLength> m_diskHistory{};
   std::array<int64_t, kHistoryLength> m_timeHistory{};
-  int32_t m_netScaleMax = 0;
+  int64_t m_netScaleMax = 0;
   int64_t m_diskScaleMax = 0;
-  int32_t m_curDown = 0;
-  int32_t m_curUp = 0;
+  int64_t m_curDown = 0;
+  int64_t m_curUp = 0;
   int64_t m_curRead = 0;
   int64_t m_curWrite = 0;
   int32_t m_curCpu = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-size_t DescriptionLength(std::span<const uint8_t> field) {
-  const auto end = std::find(field.begin(), field.end(), uint8_t{0});
+size_t DescriptionLength(std::span<const wchar_t> field) {
+  const auto end = std::find(field.begin(), field.end(), L'\0');
   return static_cast<size_t>(end - field.begin());
 }
 
@@ -15,14 +15,16 @@ bool DescriptionExcluded(std::wstring_view description) {
 }
 
 bool RowCounts(const InterfaceRow& row) {
-  return (row.type == kInterfaceTypeEthernet || row.type == kInterfaceTypeWireless) &&
-         row.operStatus == kOperStatusOperational && row.adminStatus == kAdminStatusUp &&
-         !DescriptionExcluded(row.description);
+  const bool typeCounts = row.type == kInterfaceTypeEthernet ||
+                          row.type == kInterfaceTypeWireless || row.type == kInterfaceTypeMobile ||
+                          row.type == kInterfaceTypeMobile2;
+  return typeCounts && row.hardware && !row.filter && row.operStatus == kOperStatusUp &&
+         row.adminStatus == kAdminStatusUp && !DescriptionExcluded(row.description);
 }
 
 void AddRow(const InterfaceRow& row, InterfaceTotals& totals) {
   if (!RowCounts(row)) return;
-  totals.received += row.inOctets;  // unsigned: wraps modulo 2^32
+  totals.received += row.inOctets;  // unsigned: wraps modulo 2^64
   totals.sent += row.outOctets;
 }
 

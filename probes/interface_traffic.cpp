@@ -17,9 +17,8 @@ void InterfaceTraffic::Advance(std::span<const InterfaceCount> reading) {
     } else if (now->index < before->index) {
       ++now;  // new, or counting again
     } else {
-      // Unsigned: a count that wrapped once in between still gives its true difference.
-      m_totals.received += now->inOctets - before->inOctets;
-      m_totals.sent += now->outOctets - before->outOctets;
+      m_totals.received += CountedSince(now->inOctets, before->inOctets);
+      m_totals.sent += CountedSince(now->outOctets, before->outOctets);
       ++before;
       ++now;
     }

@@ -8,19 +8,21 @@
 #include <span>
 #include <vector>
 
+#include "model/meter_core.h"
 #include "probes/interface_rows.h"
 
 class InterfaceTraffic {
  public:
   // Takes the counting interfaces of a new reading of the table. The totals advance by the sum,
-  // over the interfaces of both this reading and the one before (matched by index), of each
-  // one's own difference modulo 2^32; an interface of only one of the two adds nothing, so the
-  // first reading adds nothing at all. Should one index occur several times in a reading, its
-  // occurrences are matched in table order.
+  // over the interfaces of both this reading and the one before (matched by index), of what each
+  // one counted in between (CountedSince: a count that went down started again from 0); an
+  // interface of only one of the two adds nothing, so the first reading adds nothing at all. Should
+  // one index occur several times in a reading, its occurrences are matched in table order.
   void Advance(std::span<const InterfaceCount> reading);
 
-  // Received and sent octets counted since the first reading, modulo 2^32. While the set of
-  // counting interfaces stays the same, their differences are those of the plain sums.
+  // Received and sent octets counted since the first reading. While the set of counting
+  // interfaces stays the same and no count goes down, their differences are those of the plain
+  // sums.
   InterfaceTotals Totals() const { return m_totals; }
 
  private:

@@ -29,10 +29,6 @@ int32_t FirstVisibleSample(int32_t width) {
   return kHistoryLength - width / kSampleSpacing;
 }
 
-int32_t ScaleMaximum(int32_t peak) {
-  return SaturatingTrunc(peak * kHeadroom);
-}
-
 int64_t ScaleMaximum(int64_t peak) {
   return SaturatingTrunc64(static_cast<double>(peak) * kHeadroom);
 }

@@ -9,9 +9,7 @@ class ScaleTransition;
 // Index of the oldest sample that a strip of the given width shows; 256 when it shows none.
 int32_t FirstVisibleSample(int32_t width);
 
-// Top of a scale: 1.1 (in single precision) times the peak, truncated and held to 32 bits (the
-// network's) or 64 bits (the disks').
-int32_t ScaleMaximum(int32_t peak);
+// Top of a scale: 1.1 (in single precision) times the peak, truncated and held to 64 bits.
 int64_t ScaleMaximum(int64_t peak);
 
 // Moves a scale towards target: at once when immediate or when either value is not finite (no

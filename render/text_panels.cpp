@@ -55,8 +55,8 @@ void DrawRateLine(const FrameContext& f, RateBand band) {
   int32_t x = 0;
   int32_t y = 0;
   if (band == RateBand::Network) {
-    line.Format(L"max: %ls, down: %i, up: %i", FormatRate(m.m_netScaleMax).c_str(), m.m_curDown,
-                m.m_curUp);
+    line.Format(L"max: %ls, down: %lli, up: %lli", FormatRate(m.m_netScaleMax).c_str(),
+                static_cast<long long>(m.m_curDown), static_cast<long long>(m.m_curUp));
     // The network line keeps its place at every DPI.
     x = f.layout.left + 4;
     y = 6;

@@ -47,7 +47,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-// Samples in 64 bits, as the disk band keeps them; the network band takes their low 32 bits.
+// Samples in 64 bits, as both bands keep them.
 using History = std::vector<DiskRatePair>;
 
 std::optional<History> ParseHistory(const std::string& text) {
@@ -146,8 +146,8 @@ bool Answer(int32_t width, int32_t height, const std::string& query) {
       meter.m_curRead = newest.first;
       meter.m_curWrite = newest.second;
     } else {
-      meter.m_curDown = static_cast<int32_t>(newest.first);
-      meter.m_curUp = static_cast<int32_t>(newest.second);
+      meter.m_curDown = newest.first;
+      meter.m_curUp = newest.second;
     }
     return PrintTextHash(meter, layout, disk, query);
   }

@@ -14,9 +14,9 @@ prepare_scripted_strip
 write_script <<'EOF2'
 clock real
 table delay=600
-row 1 6 5 1 1000+200000/s 5000+100000/s Ethernet Adapter
-row 2 71 5 1 0+40000/s 0+20000/s Wireless Adapter
-row 3 24 5 1 0+900000/s 0+900000/s Loopback Pseudo-Interface 1
+row 1 6 1 1 1000+200000/s 5000+100000/s Ethernet Adapter
+row 2 71 1 1 0+40000/s 0+20000/s Wireless Adapter
+row 3 24 1 1 0+900000/s 0+900000/s Loopback Pseudo-Interface 1
 EOF2
 rates=240000/120000
 expect_rows $W $H layout net:$rates,$rates,$rates net-text:$rates,$rates,$rates

@@ -44,7 +44,7 @@ close_expecting() {
 # A second of the meter's tick count between two reads, so that a figure is the bytes of a pass.
 network='clock 1000
 table
-row 1 6 5 1 0+1000000 0+250000 Ethernet Adapter'
+row 1 6 1 1 0+1000000 0+250000 Ethernet Adapter'
 
 # --- The processor's query and the disk's write counter fail ---
 start_with_messages 'ERROR creating query for CPUUsage object: 0x800007d0' \

@@ -18,6 +18,8 @@
 //   stack <call> <rva>,<rva>,...            (record) a stack not seen before
 //   fault <call> <n> <ms> <rva>,...         the n-th call failed, at the program's tick <ms>
 //   ended <call> <failed calls> <ms>        the first call let through after a timed fault
+#include <winsock2.h>
+#include <ws2ipdef.h>
 #include <windows.h>
 #include <iphlpapi.h>
 #include <pdh.h>
@@ -90,7 +92,8 @@ using ReallocFn = void* (*)(void*, size_t);
   X(pdh, PdhCollectQueryData, decltype(&::PdhCollectQueryData), PDH_NO_DATA, PDH_NO_DATA)          \
   X(pdh, PdhGetFormattedCounterValue, decltype(&::PdhGetFormattedCounterValue), PDH_INVALID_DATA,  \
     PDH_INVALID_DATA)                                                                              \
-  X(iphlpapi, GetIfTable, decltype(&::GetIfTable), ERROR_NOT_SUPPORTED, ERROR_NOT_SUPPORTED)
+  X(iphlpapi, GetIfTable2, decltype(&::GetIfTable2), ERROR_NOT_ENOUGH_MEMORY,                      \
+    ERROR_NOT_ENOUGH_MEMORY)
 
 enum CallId : size_t {
 #define FAULT_ID(dll, name, type, result, error) k_##name,

@@ -36,7 +36,7 @@ write_fault_script() {
     for i in $(seq 1 300); do
       received=$((received + (i % 2 ? 100000 : 300000)))
       sent=$((sent + 50000))
-      printf 'table\nrow 1 6 5 1 %d %d Ethernet Adapter\n' "$received" "$sent"
+      printf 'table\nrow 1 6 1 1 %d %d Ethernet Adapter\n' "$received" "$sent"
     done
   } | write_script
 }

@@ -40,7 +40,7 @@ FAMILIES = {
     "heap": ["HeapAlloc", "malloc", "calloc", "realloc"],
     "counters": ["PdhOpenQueryW", "PdhAddEnglishCounterW", "PdhCollectQueryData",
                  "PdhGetFormattedCounterValue"],
-    "table": ["GetIfTable"],
+    "table": ["GetIfTable2"],
 }
 FAMILY_OF = {call: family for family, calls in FAMILIES.items() for call in calls}
 

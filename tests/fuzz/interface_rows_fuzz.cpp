@@ -1,17 +1,19 @@
 // The network probe's row filter and sums over an interface table taken from the input: types,
-// statuses, octet counts and description fields of any content, with or without a null in their
-// 256 bytes. The description must be read up to its null and never past its field, the rows that
-// count must be exactly the up-and-running Ethernet and wireless ones whose description does not
-// end in "0000", and the totals must be their octets summed modulo 2^32, however the table is
-// split. Over two readings, the totals move by the traffic of the interfaces that count at both,
-// matched by index (repeated indices in table order), and by the difference of the plain sums
-// while the same interfaces count.
+// statuses, flags, octet counts and description fields of any content, with or without a null in
+// their 257 characters. The description must be read up to its null and never past its field,
+// the rows that count must be exactly the up-and-running hardware interfaces that are not filter
+// modules, of Ethernet, wireless or mobile-broadband type, whose description does not end in
+// "0000", and the totals must be their octets summed modulo 2^64, however the table is split.
+// Over two readings, the totals move by the traffic of the interfaces that count at both, matched
+// by index (repeated indices in table order), a count that went down counting from 0, and by the
+// difference of the plain sums while the same interfaces count and no count goes down.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,23 +35,36 @@ uint32_t Pick(FuzzedDataProvider& in, uint32_t wanted, uint32_t other) {
   }
 }
 
+// Mostly one of the counted types, sometimes anything.
+uint32_t PickType(FuzzedDataProvider& in) {
+  constexpr uint32_t kTypes[] = {kInterfaceTypeEthernet,
+                                 kInterfaceTypeWireless,
+                                 kInterfaceTypeMobile,
+                                 kInterfaceTypeMobile2,
+                                 24,
+                                 131};
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 0) return in.ConsumeIntegral<uint32_t>();
+  return kTypes[in.ConsumeIntegralInRange<size_t>(0, std::size(kTypes) - 1)];
+}
+
 // A description field of exactly its size on the heap, so that a read past it is reported.
-std::vector<uint8_t> DescriptionField(FuzzedDataProvider& in) {
-  std::vector<uint8_t> field(kInterfaceDescriptionBytes, 0);
-  const size_t length = in.ConsumeIntegralInRange<size_t>(0, kInterfaceDescriptionBytes);
-  std::vector<uint8_t> text = in.ConsumeBytes<uint8_t>(length);
+std::vector<wchar_t> DescriptionField(FuzzedDataProvider& in) {
+  std::vector<wchar_t> field(kInterfaceDescriptionChars, 0);
+  const size_t length = in.ConsumeIntegralInRange<size_t>(0, kInterfaceDescriptionChars);
+  std::vector<wchar_t> text;
+  for (const uint8_t byte : in.ConsumeBytes<uint8_t>(length)) text.push_back(byte);
   if (in.ConsumeBool()) {
     // Ending in "0000", or in part of it.
     const size_t zeros = in.ConsumeIntegralInRange<size_t>(1, 5);
-    text.resize(std::min(text.size() + zeros, kInterfaceDescriptionBytes), '0');
+    text.resize(std::min(text.size() + zeros, kInterfaceDescriptionChars), L'0');
     std::fill(text.end() - static_cast<std::ptrdiff_t>(std::min(zeros, text.size())), text.end(),
-              uint8_t{'0'});
+              L'0');
   }
   std::copy(text.begin(), text.end(), field.begin());
-  // Sometimes no null at all: the rest of the field filled with one non-null byte.
+  // Sometimes no null at all: the rest of the field filled with one non-null character.
   if (in.ConsumeBool()) {
     std::fill(field.begin() + static_cast<std::ptrdiff_t>(text.size()), field.end(),
-              in.ConsumeIntegralInRange<uint8_t>(1, 255));
+              static_cast<wchar_t>(in.ConsumeIntegralInRange<uint16_t>(1, 0xFFFF)));
   }
   return field;
 }
@@ -59,15 +74,22 @@ bool EndsInFourZeros(const std::wstring& text) {
 }
 
 // The rows of a later reading, drawn from the same input: each row kept with its octets moved on
-// (wrapping at times), or dropped, or its index changed; the order kept.
+// (or, at times, started again from 0 below what they were), or dropped, or its index changed;
+// the order kept.
 std::vector<InterfaceRow> LaterRows(const std::vector<InterfaceRow>& rows, const uint8_t* data,
                                     size_t size, bool sameInterfaces) {
   FuzzedDataProvider in(data, size);
   std::vector<InterfaceRow> later;
   for (const InterfaceRow& row : rows) {
     InterfaceRow next = row;
-    next.inOctets += in.ConsumeIntegral<uint32_t>();
-    next.outOctets += in.ConsumeIntegral<uint32_t>();
+    if (!sameInterfaces && in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+      next.inOctets = in.ConsumeIntegralInRange<uint64_t>(0, row.inOctets);
+      next.outOctets = in.ConsumeIntegralInRange<uint64_t>(0, row.outOctets);
+    } else {
+      // Steps below 2^62 from counts below 2^62: a 64-bit count that never wraps.
+      next.inOctets += in.ConsumeIntegralInRange<uint64_t>(0, uint64_t{1} << 62);
+      next.outOctets += in.ConsumeIntegralInRange<uint64_t>(0, uint64_t{1} << 62);
+    }
     if (!sameInterfaces) {
       const int change = in.ConsumeIntegralInRange<int>(0, 3);
       if (change == 0) continue;
@@ -79,7 +101,7 @@ std::vector<InterfaceRow> LaterRows(const std::vector<InterfaceRow>& rows, const
 }
 
 // The traffic between two readings, by its definition: the counting rows of each index paired
-// in table order, each pair's own difference modulo 2^32.
+// in table order, each pair's own difference, or the later count whole where it went down.
 InterfaceTotals MatchedTraffic(const std::vector<InterfaceRow>& before,
                                const std::vector<InterfaceRow>& after) {
   InterfaceTotals traffic;
@@ -89,8 +111,11 @@ InterfaceTotals MatchedTraffic(const std::vector<InterfaceRow>& before,
     for (size_t i = 0; i < before.size(); ++i) {
       if (used[i] || before[i].index != now.index || !RowCounts(before[i])) continue;
       used[i] = true;
-      traffic.received += now.inOctets - before[i].inOctets;
-      traffic.sent += now.outOctets - before[i].outOctets;
+      const auto counted = [](uint64_t later, uint64_t earlier) {
+        return later < earlier ? later : later - earlier;
+      };
+      traffic.received += counted(now.inOctets, before[i].inOctets);
+      traffic.sent += counted(now.outOctets, before[i].outOctets);
       break;
     }
   }
@@ -137,23 +162,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (in.remaining_bytes() > 0 && rows.size() < 64) {
     InterfaceRow row;
     row.index = in.ConsumeIntegralInRange<uint32_t>(0, 15);  // small: indices repeat at times
-    row.type = Pick(in, kInterfaceTypeEthernet, kInterfaceTypeWireless);
-    row.operStatus = Pick(in, kOperStatusOperational, 4);
+    row.type = PickType(in);
+    row.operStatus = Pick(in, kOperStatusUp, 5);
     row.adminStatus = Pick(in, kAdminStatusUp, 2);
-    row.inOctets = in.ConsumeIntegral<uint32_t>();
-    row.outOctets = in.ConsumeIntegral<uint32_t>();
+    row.hardware = in.ConsumeIntegralInRange<int>(0, 3) != 0;
+    row.filter = in.ConsumeIntegralInRange<int>(0, 3) == 0;
+    row.inOctets = in.ConsumeIntegralInRange<uint64_t>(0, uint64_t{1} << 62);
+    row.outOctets = in.ConsumeIntegralInRange<uint64_t>(0, uint64_t{1} << 62);
 
-    const std::vector<uint8_t> field = DescriptionField(in);
+    const std::vector<wchar_t> field = DescriptionField(in);
     const size_t length = DescriptionLength(field);
-    const auto nul = std::find(field.begin(), field.end(), uint8_t{0});
+    const auto nul = std::find(field.begin(), field.end(), L'\0');
     FUZZ_CHECK(length == static_cast<size_t>(nul - field.begin()),
                "description length is not the distance to its null or the field's end");
-    // The program converts from the ANSI code page; each byte as its own character stands in.
     row.description.assign(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(length));
 
     FUZZ_CHECK(DescriptionExcluded(row.description) == EndsInFourZeros(row.description),
                "exclusion is not an ending in 0000");
-    const bool counts = (row.type == 6 || row.type == 71) && row.operStatus == 5 &&
+    const bool typeCounts = row.type == 6 || row.type == 71 || row.type == 243 || row.type == 244;
+    const bool counts = typeCounts && row.hardware && !row.filter && row.operStatus == 1 &&
                         row.adminStatus == 1 && !EndsInFourZeros(row.description);
     FUZZ_CHECK(RowCounts(row) == counts, "row filter decided otherwise");
     if (counts) {
@@ -165,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const InterfaceTotals totals = SumRows(rows);
   FUZZ_CHECK(totals.received == expected.received && totals.sent == expected.sent,
-             "totals are not the counting rows' octets modulo 2^32");
+             "totals are not the counting rows' octets modulo 2^64");
   // The sum of two parts of the table, added with wrapping, is the sum of the whole.
   for (size_t split = 0; split <= rows.size(); split += 7) {
     const std::span<const InterfaceRow> all(rows);

@@ -69,10 +69,10 @@ class FuzzMeter : public MeterCore {
     }
     return m_memPercent;
   }
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override {
     if (!in.ConsumeBool()) return false;
-    received = in.ConsumeIntegral<uint32_t>();
-    sent = in.ConsumeIntegral<uint32_t>();
+    received = in.ConsumeIntegral<uint64_t>();
+    sent = in.ConsumeIntegral<uint64_t>();
     return true;
   }
   // Any tick count, also one that stands still or goes back.
@@ -89,7 +89,7 @@ class FuzzMeter : public MeterCore {
 
 void FillHistories(FuzzMeter& m) {
   for (int i = 0; i < kHistoryLength; ++i) {
-    m.m_netHistory[i] = {m.in.ConsumeIntegral<int32_t>(), m.in.ConsumeIntegral<int32_t>()};
+    m.m_netHistory[i] = {m.in.ConsumeIntegral<int64_t>(), m.in.ConsumeIntegral<int64_t>()};
     m.m_cpuHistory[i] = m.in.ConsumeIntegral<int32_t>();
     m.m_memHistory[i] = m.in.ConsumeIntegral<int32_t>();
     m.m_diskHistory[i] = {m.in.ConsumeIntegral<int64_t>(), m.in.ConsumeIntegral<int64_t>()};

@@ -1,8 +1,10 @@
-// A stand-in for the IP helper library's interface table: the rows, octet counts and call
-// results of the test's script, with the table's size protocol. With the script's clock it also
+// A stand-in for the IP helper library's interface table: the rows, flags, 64-bit octet counts
+// and call results of the test's script, in tables that it allocates and that FreeMibTable gives
+// back, as the system's library does. With the script's clock it also
 // gives the meter its tick count (the meter's import of it points here), so that the time between
 // two reads of the table is the script's.
 #include <winsock2.h>
+#include <ws2ipdef.h>
 #include <windows.h>
 #include <iphlpapi.h>
 
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -25,8 +28,7 @@ using standin::TableEntry;
 struct State {
   std::mutex lock;
   standin::Timeline<TableEntry> tables{standin::TheScript().tables};
-  bool grown = false;   // the current entry has refused a call for its size
-  uint32_t served = 0;  // calls not refused for their size: the octet counts' clock
+  uint32_t served = 0;  // calls served: the octet counts' clock
   // The tick count of the first call served, from which per-second steps count.
   std::optional<uint64_t> firstTick;
 };
@@ -89,32 +91,35 @@ uint64_t MeterTicks() {
 }
 
 // A count at `ticks`: its start plus its step per call served or per second since the first call.
-uint32_t CountAt(uint32_t start, uint32_t step, bool perSecond, uint32_t served, uint64_t ticks,
+uint64_t CountAt(uint64_t start, uint64_t step, bool perSecond, uint32_t served, uint64_t ticks,
                  uint64_t firstTick) {
-  if (!perSecond) return start + step * served;  // wraps, as the system's counts do
-  const uint64_t bytes = static_cast<uint64_t>(step) * (ticks - firstTick) / 1000;
-  return start + static_cast<uint32_t>(bytes);
+  if (!perSecond) return start + step * served;
+  return start + step * (ticks - firstTick) / 1000;
 }
 
-ULONG TableBytes(size_t rows) {
-  return static_cast<ULONG>(offsetof(MIB_IFTABLE, table) +
-                            std::max<size_t>(rows, 1) * sizeof(MIB_IFROW));
-}
-
-MIB_IFROW ToRow(const standin::TableRow& source, uint32_t served, uint64_t ticks,
-                uint64_t firstTick) {
-  MIB_IFROW row{};
-  row.dwIndex = source.index;
-  row.dwType = source.type;
-  row.dwOperStatus = source.oper;
-  row.dwAdminStatus = source.admin;
-  row.dwInOctets = CountAt(source.in, source.inStep, source.inPerSecond, served, ticks, firstTick);
-  row.dwOutOctets =
+MIB_IF_ROW2 ToRow(const standin::TableRow& source, uint32_t served, uint64_t ticks,
+                  uint64_t firstTick) {
+  MIB_IF_ROW2 row{};
+  row.InterfaceIndex = source.index;
+  row.InterfaceLuid.Info.IfType = source.type;
+  row.InterfaceLuid.Info.NetLuidIndex = source.index;
+  row.Type = source.type;
+  row.OperStatus = static_cast<IF_OPER_STATUS>(source.oper);
+  row.AdminStatus = static_cast<NET_IF_ADMIN_STATUS>(source.admin);
+  row.InterfaceAndOperStatusFlags.HardwareInterface = source.hardware;
+  row.InterfaceAndOperStatusFlags.FilterInterface = source.filter;
+  row.InterfaceAndOperStatusFlags.ConnectorPresent = source.hardware;
+  row.MediaConnectState =
+      source.oper == IfOperStatusUp ? MediaConnectStateConnected : MediaConnectStateDisconnected;
+  row.InOctets = CountAt(source.in, source.inStep, source.inPerSecond, served, ticks, firstTick);
+  row.OutOctets =
       CountAt(source.out, source.outStep, source.outPerSecond, served, ticks, firstTick);
-  row.dwMtu = 1500;
-  const size_t length = std::min(source.description.size(), sizeof(row.bDescr));
-  std::memcpy(row.bDescr, source.description.data(), length);  // no null when it fills the field
-  row.dwDescrLen = static_cast<DWORD>(length);
+  row.Mtu = 1500;
+  // Widened byte by byte; no null when it fills the field.
+  const size_t length = std::min(source.description.size(), std::size(row.Description));
+  for (size_t i = 0; i < length; ++i) {
+    row.Description[i] = static_cast<unsigned char>(source.description[i]);
+  }
   return row;
 }
 
@@ -122,7 +127,7 @@ MIB_IFROW ToRow(const standin::TableRow& source, uint32_t served, uint64_t ticks
 
 extern "C" {
 
-DWORD WINAPI GetIfTable(PMIB_IFTABLE table, PULONG size, BOOL) {
+DWORD WINAPI GetIfTable2(PMIB_IF_TABLE2* table) {
   State& state = TheState();
   const std::lock_guard<std::mutex> lock(state.lock);
   static const bool clockTaken = [] {
@@ -137,44 +142,47 @@ DWORD WINAPI GetIfTable(PMIB_IFTABLE table, PULONG size, BOOL) {
   const TableEntry* current = state.tables.Current(standin::GateOpen);
   const TableEntry& entry = current ? *current : kEmpty;
   const auto position = static_cast<unsigned long>(current ? state.tables.Number() : 0);
-  if (!size) {
-    Log("table entry=%lu size=null -> 0x%lx", position, ERROR_INVALID_PARAMETER);
+  if (!table) {
+    Log("table entry=%lu -> 0x%lx", position, ERROR_INVALID_PARAMETER);
     return ERROR_INVALID_PARAMETER;
   }
-  const unsigned long given = *size;
   const std::optional<uint32_t> clockStep = standin::TheScript().clockStepMs;
   if (entry.status != NO_ERROR) {
     state.tables.Served();
     ++state.served;
     if (clockStep) g_scriptedTicks += *clockStep;
-    state.grown = false;
-    Log("table entry=%lu size=%lu -> 0x%lx", position, given,
-        static_cast<unsigned long>(entry.status));
+    Log("table entry=%lu -> 0x%lx", position, static_cast<unsigned long>(entry.status));
     return entry.status;
   }
-  const size_t rows = entry.rows.size() - (state.grown ? 0 : entry.grow);
-  const ULONG needed = TableBytes(rows);
-  if (!table || *size < needed) {
-    *size = needed;
-    state.grown = true;  // rows that come with the entry appear from now on
-    Log("table entry=%lu size=%lu -> 0x%lx need=%lu", position, given, ERROR_INSUFFICIENT_BUFFER,
-        static_cast<unsigned long>(needed));
-    return ERROR_INSUFFICIENT_BUFFER;
+  const size_t rows = entry.rows.size();
+  const size_t bytes =
+      offsetof(MIB_IF_TABLE2, Table) + std::max<size_t>(rows, 1) * sizeof(MIB_IF_ROW2);
+  auto* made =
+      static_cast<MIB_IF_TABLE2*>(::HeapAlloc(::GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
+  if (!made) {
+    Log("table entry=%lu -> 0x%lx", position, ERROR_NOT_ENOUGH_MEMORY);
+    return ERROR_NOT_ENOUGH_MEMORY;
   }
   if (entry.delayMs != 0) ::Sleep(entry.delayMs);
   if (clockStep) g_scriptedTicks += *clockStep;
   const uint64_t ticks = MeterTicks();
   if (!state.firstTick) state.firstTick = ticks;
-  table->dwNumEntries = static_cast<DWORD>(rows);
+  made->NumEntries = static_cast<ULONG>(rows);
   for (size_t i = 0; i < rows; ++i) {
-    table->table[i] = ToRow(entry.rows[i], state.served, ticks, *state.firstTick);
+    made->Table[i] = ToRow(entry.rows[i], state.served, ticks, *state.firstTick);
   }
   state.tables.Served();
   ++state.served;
-  state.grown = false;
-  Log("table entry=%lu size=%lu -> 0x0 rows=%lu ticks=%llu", position, given,
-      static_cast<unsigned long>(rows), static_cast<unsigned long long>(ticks));
+  *table = made;
+  Log("table entry=%lu -> 0x0 rows=%lu ticks=%llu", position, static_cast<unsigned long>(rows),
+      static_cast<unsigned long long>(ticks));
   return NO_ERROR;
+}
+
+VOID WINAPI FreeMibTable(PVOID memory) {
+  if (!memory) return;
+  ::HeapFree(::GetProcessHeap(), 0, memory);
+  Log("free");
 }
 
 }  // extern "C"

@@ -9,7 +9,7 @@
 namespace standin {
 namespace {
 
-constexpr size_t kDescriptionBytes = 256;
+constexpr size_t kDescriptionChars = 257;
 
 std::string_view NextWord(std::string_view& rest) {
   const size_t start = rest.find_first_not_of(" \t");
@@ -31,6 +31,17 @@ bool ToUnsigned(std::string_view word, uint32_t& value) {
   const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
   if (*end != '\0' || parsed > 0xFFFFFFFFull) return false;
   value = static_cast<uint32_t>(parsed);
+  return true;
+}
+
+bool ToUnsigned64(std::string_view word, uint64_t& value) {
+  const std::string text(word);
+  if (text.empty() || text[0] == '-') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
+  if (*end != '\0' || errno == ERANGE) return false;
+  value = parsed;
   return true;
 }
 
@@ -82,17 +93,40 @@ bool ReadOptions(std::string_view rest, Entry& entry, std::initializer_list<Numb
 }
 
 // "<count>", "<count>+<step>" or "<count>+<step>/s".
-bool ToCount(std::string_view word, uint32_t& count, uint32_t& step, bool& perSecond) {
+bool ToCount(std::string_view word, uint64_t& count, uint64_t& step, bool& perSecond) {
   const size_t plus = word.find('+');
   step = 0;
   perSecond = false;
-  if (plus == std::string_view::npos) return ToUnsigned(word, count);
+  if (plus == std::string_view::npos) return ToUnsigned64(word, count);
   std::string_view stepWord = word.substr(plus + 1);
   if (stepWord.size() > 2 && stepWord.substr(stepWord.size() - 2) == "/s") {
     perSecond = true;
     stepWord.remove_suffix(2);
   }
-  return ToUnsigned(word.substr(0, plus), count) && ToUnsigned(stepWord, step);
+  return ToUnsigned64(word.substr(0, plus), count) && ToUnsigned64(stepWord, step);
+}
+
+// The row's flags, "hw=<0|1>" and "filter=<0|1>", as long as the words that follow its counts are
+// such; false on a flag with another value.
+bool ReadRowFlags(std::string_view& rest, TableRow& row) {
+  for (;;) {
+    std::string_view after = rest;
+    const std::string_view word = NextWord(after);
+    bool* flag = nullptr;
+    std::string_view value;
+    if (word.starts_with("hw=")) {
+      flag = &row.hardware;
+      value = word.substr(3);
+    } else if (word.starts_with("filter=")) {
+      flag = &row.filter;
+      value = word.substr(7);
+    } else {
+      return true;
+    }
+    if (value != "0" && value != "1") return false;
+    *flag = value == "1";
+    rest = after;
+  }
 }
 
 std::optional<CounterKind> KindOfWord(std::string_view word) {
@@ -146,9 +180,7 @@ bool ParseLine(std::string_view line, Script& script, std::string& error) {
   }
   if (keyword == "table") {
     TableEntry entry;
-    if (!ReadOptions(rest, entry,
-                     {{"status", &entry.status}, {"grow", &entry.grow}, {"delay", &entry.delayMs}},
-                     error)) {
+    if (!ReadOptions(rest, entry, {{"status", &entry.status}, {"delay", &entry.delayMs}}, error)) {
       return false;
     }
     script.tables.push_back(std::move(entry));
@@ -169,9 +201,13 @@ bool ParseLine(std::string_view line, Script& script, std::string& error) {
       error = "a row holds four numbers and two counts before its description";
       return false;
     }
+    if (!ReadRowFlags(rest, row)) {
+      error = "a row's flag is 0 or 1";
+      return false;
+    }
     const size_t start = rest.find_first_not_of(" \t");
     if (start != std::string_view::npos) {
-      row.description = std::string(rest.substr(start, kDescriptionBytes));
+      row.description = std::string(rest.substr(start, kDescriptionChars));
     }
     script.tables.back().rows.push_back(std::move(row));
     return true;
@@ -214,12 +250,6 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
     std::string why;
     if (!ParseLine(line, script, why)) {
       error = "line " + std::to_string(number) + ": " + why;
-      return std::nullopt;
-    }
-  }
-  for (const TableEntry& table : script.tables) {
-    if (table.grow > table.rows.size()) {
-      error = "a table grows by more rows than it holds";
       return std::nullopt;
     }
   }

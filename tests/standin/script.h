@@ -7,26 +7,27 @@
 //   cpu <value> [collect=<s>] [format=<s>] [fault=<address>] [x<n> | until=<gate>]
 //   disk <read> <write> [collect=<s>] [read=<s>] [write=<s>] [fault=<address>]
 //        [x<n> | until=<gate>]
-//   table [status=<s>] [grow=<k>] [delay=<ms>] [x<n> | until=<gate>]
-//   row <index> <type> <oper> <admin> <in>[+<step>[/s]] <out>[+<step>[/s]] [<description>]
+//   table [status=<s>] [delay=<ms>] [x<n> | until=<gate>]
+//   row <index> <type> <oper> <admin> <in>[+<step>[/s]] <out>[+<step>[/s]] [hw=<0|1>]
+//       [filter=<0|1>] [<description>]
 //   clock <ms> | clock real          the meter's tick count is the stand-in's (see below)
 //
 // Each collection of a query takes the next entry of its counters' timeline; each call of the
-// table takes the next table entry, except a call refused for its buffer size, which leaves the
-// entry in place. An entry serves n times (x<n>, default 1), or, with until=<gate>, until the
-// test opens that gate (a file "gate-<gate>" beside the script); the last entry serves for good.
-// A table entry with status=<s> answers <s> instead of the table. One with grow=<k> shows its
-// last k rows only once a call has been refused for its size: the table grows between that call
-// and the next; one with delay=<ms> answers that much later (a slow table). A row's octet counts
-// grow by their steps at every call of the table that is not refused for its size, whichever
-// entry serves it, so that traffic flows on steadily from entry to entry; a step with "/s" is per
-// second of the meter's tick count instead, measured at the call. With "clock <ms>" the meter's
+// table takes the next table entry. An entry serves n times (x<n>, default 1), or, with
+// until=<gate>, until the test opens that gate (a file "gate-<gate>" beside the script); the last
+// entry serves for good. A table entry with status=<s> answers <s> instead of the table; one with
+// delay=<ms> answers that much later (a slow table). A row's oper and admin are the table's
+// operational (1 up) and administrative (1 up) statuses; it is a hardware interface (hw=1) that
+// is no filter module (filter=0) unless it says otherwise. A row's 64-bit octet counts grow by
+// their steps at every call of the table, whichever entry serves it, so that traffic flows on
+// steadily from entry to entry; a step with "/s" is per second of the meter's tick count instead,
+// measured at the call. With "clock <ms>" the meter's
 // tick count is the stand-in's own: it moves by <ms> at each such call and nowhere else, so that
 // the time between two reads of the table is exactly that. With "clock real" it is the system's,
 // but the meter's reading right after a read of the table is the one that the stand-in counted
 // that read's traffic at. Without either the meter has the system's tick count as it is.
-// Numbers are in C notation (0xc0000bb9); counts wrap at 2^32. Empty lines are skipped, and so is
-// everything from '#' on, but in a row's description.
+// Numbers are in C notation (0xc0000bb9). Empty lines are skipped, and so is everything from '#'
+// on, but in a row's description.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,18 +55,19 @@ struct TableRow {
   uint32_t type = 0;
   uint32_t oper = 0;
   uint32_t admin = 0;
-  uint32_t in = 0;  // at the first call served
-  uint32_t inStep = 0;
-  uint32_t out = 0;
-  uint32_t outStep = 0;
+  uint64_t in = 0;  // at the first call served
+  uint64_t inStep = 0;
+  uint64_t out = 0;
+  uint64_t outStep = 0;
   bool inPerSecond = false;  // the step is per second of the tick count, not per call
   bool outPerSecond = false;
-  std::string description;  // bytes as written, at most the field's 256
+  bool hardware = true;
+  bool filter = false;
+  std::string description;  // as written, at most the field's 257 characters
 };
 
 struct TableEntry {
   uint32_t status = 0;
-  uint32_t grow = 0;
   uint32_t delayMs = 0;
   uint32_t repeat = 1;
   std::string until;

@@ -17,7 +17,7 @@ class StillMeter : public MeterCore {
 
  protected:
   int32_t SampleMemory() override { return 0; }
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override {
     received = sent = 0;
     return true;
   }

@@ -13,10 +13,12 @@
 
 namespace {
 
-InterfaceRow Row(uint32_t index, uint32_t type, uint32_t in, uint32_t out,
-                 std::wstring description = L"eth") {
-  return InterfaceRow{type, kOperStatusOperational, kAdminStatusUp, std::move(description), in, out,
-                      index};
+InterfaceRow Row(uint32_t index, uint32_t type, uint64_t in, uint64_t out,
+                 std::wstring description = L"eth", uint32_t oper = kOperStatusUp,
+                 uint32_t admin = kAdminStatusUp) {
+  InterfaceRow row{type, oper, admin, std::move(description), in, out, index};
+  row.hardware = true;
+  return row;
 }
 
 std::vector<InterfaceCount> Reading(const std::vector<InterfaceRow>& rows) {
@@ -27,8 +29,8 @@ std::vector<InterfaceCount> Reading(const std::vector<InterfaceRow>& rows) {
 
 // The figures of a sampling pass between two readings, as the window takes them from the totals.
 struct Figures {
-  int32_t down;
-  int32_t up;
+  int64_t down;
+  int64_t up;
   bool operator==(const Figures&) const = default;
   friend std::ostream& operator<<(std::ostream& os, const Figures& f) {
     return os << "{down " << f.down << ", up " << f.up << "}";
@@ -39,8 +41,8 @@ Figures Step(InterfaceTraffic& traffic, const std::vector<InterfaceRow>& rows) {
   const InterfaceTotals before = traffic.Totals();
   traffic.Advance(Reading(rows));
   const InterfaceTotals after = traffic.Totals();
-  return {WrappedDifference(after.received, before.received),
-          WrappedDifference(after.sent, before.sent)};
+  return {static_cast<int64_t>(CountedSince(after.received, before.received)),
+          static_cast<int64_t>(CountedSince(after.sent, before.sent))};
 }
 
 // While the same interfaces count, each figure is the difference of the plain sums of the two
@@ -62,13 +64,16 @@ TEST(InterfaceTraffic, SameInterfacesGiveTheDifferenceOfTheSums) {
   mixedLater[3].outOctets += 999;  // excluded by its description
   const Case cases[] = {
       {"counting rows among rows that never count", mixed, mixedLater},
-      {"a count wraps past 2^32",
+      {"a count passes 2^32",
        {Row(1, 6, 0xFFFFFF00u, 0xFFFFFFFFu)},
-       {Row(1, 6, 0x100u, 0x7FFFFFFEu)}},
-      {"the sum wraps, the counts do not",
+       {Row(1, 6, 0x1'0000'0100u, 0x1'7FFF'FFFEu)}},
+      {"the sum passes 2^32, the counts do not",
        {Row(1, 6, 0xFFFFFFF0u, 0x80000000u), Row(2, 71, 0x20u, 0x80000001u)},
        {Row(1, 6, 0xFFFFFFF8u, 0x80000010u), Row(2, 71, 0x30u, 0x80000002u)}},
-      {"the largest figure", {Row(1, 6, 5, 5)}, {Row(1, 6, 5 + 0x7FFFFFFFu, 5)}},
+      {"the largest figure of 32 bits", {Row(1, 6, 5, 5)}, {Row(1, 6, 5 + 0x7FFFFFFFu, 5)}},
+      {"12 GB down and 3 GB up in a pass",
+       {Row(1, 6, 5'000'000'000, 7), Row(2, 243, 10, 10)},
+       {Row(1, 6, 17'000'000'000, 3'000'000'007), Row(2, 243, 20, 10)}},
       {"no traffic", {Row(1, 6, 77, 88)}, {Row(1, 6, 77, 88)}},
       {"rows listed in another order",
        {Row(9, 6, 100, 10), Row(3, 71, 1000, 20), Row(5, 6, 7, 7)},
@@ -81,17 +86,18 @@ TEST(InterfaceTraffic, SameInterfacesGiveTheDifferenceOfTheSums) {
     Step(traffic, c.before);
     const InterfaceTotals sumBefore = SumRows(c.before);
     const InterfaceTotals sumAfter = SumRows(c.after);
-    const Figures expected{WrappedDifference(sumAfter.received, sumBefore.received),
-                           WrappedDifference(sumAfter.sent, sumBefore.sent)};
+    const Figures expected{static_cast<int64_t>(sumAfter.received - sumBefore.received),
+                           static_cast<int64_t>(sumAfter.sent - sumBefore.sent)};
     EXPECT_EQ(Step(traffic, c.after), expected);
   }
 }
 
 // Interfaces that start or stop counting, or change their index, add nothing to the sample in
-// which they do; the others' traffic is the figure.
+// which they do; the others' traffic is the figure. One whose counts went down adds what it
+// counted since it started again.
 TEST(InterfaceTraffic, InterfacesThatComeOrGoAddNothing) {
-  constexpr uint32_t k1500MB = 1'500'000'000u;
-  constexpr uint32_t k3GB = 3'000'000'000u;
+  constexpr uint64_t k1500MB = 1'500'000'000u;
+  constexpr uint64_t k3GB = 3'000'000'000u;
   struct Case {
     const char* name;
     std::vector<InterfaceRow> before;
@@ -113,12 +119,11 @@ TEST(InterfaceTraffic, InterfacesThatComeOrGoAddNothing) {
        {500, 30}},
       {"goes down but stays in the table",
        {Row(1, 6, 1000, 100), Row(7, 71, k3GB, k3GB, L"wlan")},
-       {Row(1, 6, 1500, 130),
-        InterfaceRow{71, 2, kAdminStatusUp, L"wlan", k3GB + 10, k3GB + 10, 7}},
+       {Row(1, 6, 1500, 130), Row(7, 71, k3GB + 10, k3GB + 10, L"wlan", 2)},
        {500, 30}},
       {"is disabled by the administrator",
        {Row(1, 6, 1000, 100), Row(7, 71, k3GB, k3GB, L"wlan")},
-       {Row(1, 6, 1500, 130), InterfaceRow{71, 5, 2, L"wlan", k3GB, k3GB, 7}},
+       {Row(1, 6, 1500, 130), Row(7, 71, k3GB, k3GB, L"wlan", kOperStatusUp, 2)},
        {500, 30}},
       {"comes back under another index",
        {Row(1, 6, 1000, 100), Row(7, 71, k3GB, k3GB, L"wlan")},
@@ -129,6 +134,26 @@ TEST(InterfaceTraffic, InterfacesThatComeOrGoAddNothing) {
        {Row(1, 6, 1500, 130), Row(3, 71, 0, k3GB)},
        {500, 30}},
       {"the last one leaves", {Row(2, 6, k3GB, k3GB)}, {}, {0, 0}},
+      {"a filter row of the same adapter appears",
+       {Row(1, 6, 1000, 100)},
+       {Row(1, 6, 1500, 130),
+        [] {
+          InterfaceRow filter = Row(2, 6, 1500, 130, L"eth-Filter");
+          filter.filter = true;
+          return filter;
+        }()},
+       {500, 30}},
+      // A count that goes down (an adapter reset after sleep, a driver reload) started again
+      // from 0: it adds what it holds now, never a wrap of 2^32 or 2^64 less what it lost.
+      {"both counts reset",
+       {Row(1, 6, 7'000'000'000, 900'000'000), Row(2, 71, 1000, 100)},
+       {Row(1, 6, 1500, 130), Row(2, 71, 1200, 110)},
+       {1700, 140}},
+      {"only the received count reset",
+       {Row(1, 6, 5'000'000, 100)},
+       {Row(1, 6, 20, 130)},
+       {20, 30}},
+      {"reset to 0 exactly", {Row(1, 243, 3'000'000'000, 5)}, {Row(1, 243, 0, 0)}, {0, 0}},
       {"a row repeating an index pairs in table order",
        {Row(4, 6, 100, 100), Row(4, 6, k3GB, 0)},
        {Row(4, 6, 110, 101), Row(4, 6, k3GB + 20, 2)},

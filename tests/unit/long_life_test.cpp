@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -35,10 +36,12 @@ constexpr int32_t kHostile[] = {
 constexpr int64_t kHostileDisk[] = {0,         1,         -1,           1023,       1048576,
                                     INT32_MIN, INT32_MAX, 2147483648,   3000000000, 6000000000,
                                     INT64_MAX, INT64_MIN, INT64_MAX - 1};
-// Octets between two passes: nothing, a little, a lot, and amounts that make the 32-bit
-// difference wrap to INT32_MIN, -256 and -1.
-constexpr uint32_t kOctetSteps[] = {0,          1,          1500,       65535,      1000000,
-                                    0x7FFFFFFF, 0x80000000, 0xFFFFFF00, 0xFFFFFFFF, 0x12345678};
+// Octets between two passes: nothing, a little, a lot, amounts past 32 bits (a 3 GB/s and a
+// 12 GB/s link) and so much that the 64-bit total overflows within a few passes: a total that
+// comes out lower than the one before counts as started again from 0.
+constexpr uint64_t kOctetSteps[] = {0,          1,          1500,        65535,
+                                    1000000,    0x7FFFFFFF, 0x80000000,  0xFFFFFFFF,
+                                    0x12345678, 3000000000, 12000000000, uint64_t{1} << 62};
 // Calendar times a clock can give besides its steady second: backwards by an hour and by a day,
 // 0 (a slot never filled), the failure value, and times no local-time conversion can take.
 constexpr int64_t kTimeJumps[] = {-3600, -86400, 0, -1, INT64_MAX, INT64_MIN, 32503680000};
@@ -76,8 +79,8 @@ class Picker {
 
 // The readings one pass gives, as the pass must store them.
 struct PassReadings {
-  int32_t mem = 0, cpu = 0, down = 0, up = 0;
-  int64_t read = 0, write = 0, time = 0;
+  int32_t mem = 0, cpu = 0;
+  int64_t down = 0, up = 0, read = 0, write = 0, time = 0;
 };
 
 class LongLifeMeter : public MeterCore {
@@ -107,17 +110,19 @@ class LongLifeMeter : public MeterCore {
     }
     return last.mem = pick.From(kHostile);
   }
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
-    const uint32_t stepIn = pick.From(kOctetSteps);
-    const uint32_t stepOut = pick.From(kOctetSteps);
-    received = m_lastNetIn + stepIn;  // wraps
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override {
+    const uint64_t stepIn = pick.From(kOctetSteps);
+    const uint64_t stepOut = pick.From(kOctetSteps);
+    received = m_lastNetIn + stepIn;  // wraps past 2^64 at times
     sent = m_lastNetOut + stepOut;
-    // The difference as a signed 32-bit figure, worked out in 64 bits.
-    const auto wrapped = [](uint32_t step) {
-      return static_cast<int32_t>(step <= INT32_MAX ? int64_t{step} : int64_t{step} - (1ll << 32));
+    // The figure is the step, or the whole new total when the total came out lower; both held
+    // to the 64-bit signed range.
+    const auto figure = [](uint64_t total, uint64_t before, uint64_t step) {
+      const uint64_t bytes = total < before ? total : step;
+      return static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX));
     };
-    last.down = wrapped(stepIn);
-    last.up = wrapped(stepOut);
+    last.down = figure(received, m_lastNetIn, stepIn);
+    last.up = figure(sent, m_lastNetOut, stepOut);
     return true;
   }
   // Reads exactly a second apart, so that the figures are the bytes of a pass as they are.

@@ -19,8 +19,8 @@ class FakeMeter : public MeterCore {
  public:
   std::vector<std::string> calls;
   int32_t memReading = 0;
-  uint32_t receivedTotal = 0;
-  uint32_t sentTotal = 0;
+  uint64_t receivedTotal = 0;
+  uint64_t sentTotal = 0;
   bool networkRead = true;
   // The tick count moves this far at each read: a second, so that figures are the bytes of a pass.
   uint64_t tickStep = 1000;
@@ -36,7 +36,7 @@ class FakeMeter : public MeterCore {
     calls.push_back("memory");
     return memReading;
   }
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override {
     calls.push_back("network");
     if (!networkRead) return false;
     received = receivedTotal;
@@ -81,8 +81,8 @@ void RunSamplingPass(FakeMeter& meter) {
 
 // Entry i of the five histories, which together hold one sample set.
 struct SampleSet {
-  int32_t down = 0;
-  int32_t up = 0;
+  int64_t down = 0;
+  int64_t up = 0;
   int32_t cpu = 0;
   int32_t mem = 0;
   int64_t read = 0;
@@ -220,31 +220,38 @@ TEST(MeterCoreHistory, After300PassesEntry0HoldsPass45) {
 
 // --- Network difference -------------------------------------------------------------------
 
-TEST(WrappedDifference, GivesTheSignedPerPassFigure) {
+TEST(CountedSince, GivesWhatA64BitCountMovedAndTakesADropAsARestartFromZero) {
   struct Row {
-    uint32_t now, previous;
-    int32_t difference;
+    uint64_t now, previous;
+    uint64_t counted;
   };
   const Row rows[] = {
-      {1500, 1000, 500},  {5, 0xFFFFFFFBu, 10}, {0, 0xFFFFFFFFu, 1}, {0x800, 0xFFFFF000u, 0x1800},
-      {1000, 1500, -500}, {0, 70000, -70000},
+      {1500, 1000, 500},
+      {0x1'0000'0800, 0xFFFFF000u, 0x1800},             // past 2^32: no wrap of its own
+      {15'000'000'000, 3'000'000'000, 12'000'000'000},  // 12 GB in a pass
+      {1000, 1000, 0},
+      {1000, 1500, 1000},  // went down: started again from 0 and counted 1000 since
+      {0, 70000, 0},
+      {5, UINT64_MAX, 5},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.now << " after " << row.previous);
-    EXPECT_EQ(WrappedDifference(row.now, row.previous), row.difference);
+    EXPECT_EQ(CountedSince(row.now, row.previous), row.counted);
   }
 }
 
-TEST(MeterCoreNetwork, SamplingPassStoresWrapSafeDifferencesAndMovesTheBaseline) {
+TEST(MeterCoreNetwork, SamplingPassStoresWhatTheTotalsMovedAndMovesTheBaseline) {
   struct Row {
     const char* name;
-    uint32_t lastIn, lastOut, in, out;
-    int32_t down, up;
+    uint64_t lastIn, lastOut, in, out;
+    int64_t down, up;
   };
   const Row rows[] = {
       {"steady", 1000, 2000, 1500, 2600, 500, 600},
-      {"both counters wrap past 2^32", 0xFFFFF000u, 0xFFFFFFFFu, 0x800, 9, 0x1800, 10},
-      {"counters drop", 5000, 70000, 1000, 0, -4000, -70000},
+      {"both totals pass 2^32", 0xFFFFF000u, 0xFFFFFFFFu, 0x1'0000'0800, 0x1'0000'0009, 0x1800, 10},
+      {"3 GB and 12 GB in a pass", 5, 7, 3'000'000'005, 12'000'000'007, 3'000'000'000,
+       12'000'000'000},
+      {"totals that went down start again from 0", 5000, 70000, 1000, 0, 1000, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -276,20 +283,23 @@ TEST(MeterCoreNetwork, SamplingPassStoresWrapSafeDifferencesAndMovesTheBaseline)
 
 TEST(BytesPerSecond, DividesByTheTimeThatPassedAndRounds) {
   struct Row {
-    int32_t bytes;
+    uint64_t bytes;
     uint64_t elapsedMs;
-    int32_t rate;
+    int64_t rate;
   };
   const Row rows[] = {
       {1000, 1000, 1000},
       {1125, 1125, 1000},
       {1000, 996, 1004},  // a nominal pass: 0.4 % more than its bytes
       {3, 2000, 2},       // 1.5: halves away from zero
-      {-3, 2000, -2},
       {0, 1125, 0},
       {1000, 0, 1000},  // a clock that did not move: the bytes as they are
-      {INT32_MAX, 500, INT32_MAX},
-      {INT32_MIN, 500, INT32_MIN},
+      {INT32_MAX, 1000, INT32_MAX},
+      {INT32_MAX, 500, 4294967294},  // a late pass's rate past 32 bits, no longer held there
+      {3'221'225'472, 1000, 3'221'225'472},
+      {12'000'000'000, 1500, 8'000'000'000},
+      {UINT64_MAX, 1000, INT64_MAX},
+      {UINT64_MAX, 0, INT64_MAX},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.bytes << " bytes in " << row.elapsedMs << " ms");
@@ -322,8 +332,8 @@ TEST(MeterCoreNetwork, RatesArePerSecondOfRealTimeWhateverTheTicksDo) {
     double now = 250.0;  // ms since the system started
     const auto atTime = [&meter](double ms) {
       meter.tickNow = static_cast<uint64_t>(ms);
-      meter.receivedTotal = static_cast<uint32_t>(1500 * meter.tickNow);
-      meter.sentTotal = static_cast<uint32_t>(300 * meter.tickNow);
+      meter.receivedTotal = 1500 * meter.tickNow;
+      meter.sentTotal = 300 * meter.tickNow;
     };
     atTime(now);
     meter.TakeFirstNetworkTotals();

@@ -46,15 +46,16 @@ TEST(UpdateScales, PeaksComeOnlyFromVisibleSamples) {
   }
 }
 
+// Network and disk maxima alike: below 2^31 as they were in 32 bits, and past it no longer held.
 TEST(ScaleMaximum, UsesTheSinglePrecisionFactorAndSaturates) {
-  const int32_t rows[][2] = {
+  const int64_t rows[][2] = {
       {0, 0},
       {10, 11},
       {1000, 1100},
       {1000000000, 1100000023},  // 1.1 in single precision, not 1.1
-      {1952257819, kMax},        // the largest peak whose maximum fits
-      {1952257820, kMax},        // would be 2^31: held
-      {kMax, kMax},
+      {1952257819, kMax},        // the largest peak whose maximum fits 32 bits
+      {1952257820, 2147483648},  // 2^31: past the 32-bit range, not held there
+      {kMax, 2362232062},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << "peak " << row[0]);
@@ -83,7 +84,7 @@ TEST(UpdateScales, MaximaAndTargetsFromTheLargestVisibleValue) {
     const char* name;
     RatePair net;
     DiskRatePair disk;
-    int32_t netMax;
+    int64_t netMax;
     int64_t diskMax;
     double netTarget;
     double diskTarget;
@@ -92,9 +93,16 @@ TEST(UpdateScales, MaximaAndTargetsFromTheLargestVisibleValue) {
       {"download 1000", {1000, 10}, {0, 1000}, 1100, 1100, 33.0 / 1100, 33.0 / 1100},
       {"upload larger", {10, 2000}, {2000, 3}, 2200, 2200, 33.0 / 2200, 33.0 / 2200},
       {"negatives only", {-5000, -1}, {-1, -7}, 0, 0, kInf, kInf},
-      // The network maximum is held to 32 bits; the disk maximum, in 64 bits, is 1.1 times the
-      // peak like any other.
-      {"huge peak", {kMax, 0}, {0, kMax}, kMax, 2362232062, 33.0 / kMax, 33.0 / 2362232062},
+      // Both maxima, in 64 bits, are 1.1 times the peak like any other.
+      {"huge peak",
+       {kMax, 0},
+       {0, kMax},
+       2362232062,
+       2362232062,
+       33.0 / 2362232062,
+       33.0 / 2362232062},
+      {"fast link, 3 GB/s", {3'000'000'000, 1}, {0, 0}, 3300000071, 0, 33.0 / 3300000071, kInf},
+      {"fast link, 12 GB/s", {1, 12'000'000'000}, {0, 0}, 13200000286, 0, 33.0 / 13200000286, kInf},
       {"fast disk, 3 GB/s", {0, 0}, {3'000'000'000, 1}, 0, 3300000071, kInf, 33.0 / 3300000071},
       {"fast disk, 6 GB/s", {0, 0}, {1, 6'000'000'000}, 0, 6600000143, kInf, 33.0 / 6600000143},
   };

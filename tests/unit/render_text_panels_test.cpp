@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "model/easing.h"
+#include "render/curve_points.h"
 #include "render/scale_update.h"
+#include "render/strip_layout.h"
 #include "render/strip_compose.h"
 #include "render/text_panels.h"
 #include "render_test_support.h"
@@ -119,6 +122,61 @@ TEST(RateLines, ShowTheScaleMaximumAndTheNewestRates) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts.front()->text, L"max: 0 bytes/s, down: -5, up: 0");
   EXPECT_EQ(texts.back()->text, L"max: 0 bytes/s, read: 0, write: 0");
+}
+
+// Links faster than 2 GiB/s: 1, 3 and 12 GB/s, after a 1.5 MB/s download that fits 32 bits. At
+// each rate the scale eases from the one before to 1.1 times the new peak, step by step, and then
+// the line prints the figures whole with the maximum in Mb/s, and the newest download and upload
+// end 29 and 14 rows above the baseline, 30 and 15 where 1.1 times the peak is exact in 32 bits:
+// the 1.5 MB/s row is the strip as it was with 32-bit figures.
+TEST(RateLines, LinksFasterThanTwoGibibytesPerSecondThroughScaleTextAndCurves) {
+  struct Row {
+    int64_t down;
+    int64_t scaleMax;
+    const wchar_t* text;
+    int32_t downHeight, upHeight;  // rows above the baseline
+  };
+  const Row rows[] = {
+      {1'500'000, 1650000, L"max: 1 Mb/s, down: 1500000, up: 750000", 30, 15},
+      {1'000'000'000, 1100000023, L"max: 1049 Mb/s, down: 1000000000, up: 500000000", 29, 14},
+      {3'000'000'000, 3300000071, L"max: 3147 Mb/s, down: 3000000000, up: 1500000000", 29, 14},
+      {12'000'000'000, 13200000286, L"max: 12588 Mb/s, down: 12000000000, up: 6000000000", 29, 14},
+  };
+  StillMeter meter(400, 132);
+  Composer compose;
+  double scale = 0.0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.down);
+    meter.PushSamples({row.down, row.down / 2}, 38, 50, {}, 1);
+    const bool first = row.down == rows[0].down;
+    UpdateScales(meter, first);
+    EXPECT_EQ(meter.m_netScaleMax, row.scaleMax);
+    const double target = 33.0 / static_cast<double>(row.scaleMax);
+    if (!first) {
+      ASSERT_EQ(meter.m_netAnimStep, 1);
+      EXPECT_DOUBLE_EQ(meter.m_netAnimFrom, scale);
+      EXPECT_DOUBLE_EQ(meter.m_netAnimTo, target);
+      for (int32_t step = 1; step < ScaleTransition::kSteps; ++step) {
+        ASSERT_TRUE(meter.NetTransition().Step());
+        const double eased = EaseCubicBezier(step / 20.0, 0.25, 0.1, 0.25, 1.0);
+        EXPECT_DOUBLE_EQ(meter.m_netScale, scale + eased * (target - scale));
+      }
+      ASSERT_TRUE(meter.NetTransition().Step());
+      EXPECT_FALSE(meter.NetTransition().Step());
+    }
+    EXPECT_EQ(meter.m_netScale, target);
+    scale = target;
+
+    const StripFrame& frame = compose(meter);
+    const DrawOp* net = TextStartingWith(frame, L"max: ");
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->text, row.text);
+    const StripLayout layout = ComputeStripLayout(meter);
+    StripCurves curves;
+    BuildCurvePoints(meter, layout, curves);
+    EXPECT_EQ(curves.download[256].y, static_cast<float>(layout.netBase - row.downHeight));
+    EXPECT_EQ(curves.upload[256].y, static_cast<float>(layout.netBase - row.upHeight));
+  }
 }
 
 // A copy at 3 and 6 GB/s: the disk line shows the figures whole, far past 32 bits, and its

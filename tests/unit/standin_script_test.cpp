@@ -24,8 +24,11 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
       "disk 6000000000 -1 collect=0x800007d5 read=7 write=8 fault=0x10 until=d1\r\n"
       "\n"
       "clock 1125\n"
-      "table status=0x1f grow=1 delay=700 x2\n"
-      "row 7 71 5 1 4294967295+10 3+250/s Wireless  Adapter #3\n",
+      "table status=0x1f delay=700 x2\n"
+      "row 7 71 1 1 12000000000+3000000000 3+250/s Wireless  Adapter #3\n"
+      "row 8 6 1 1 0 0 hw=0 VPN Adapter\n"
+      "row 9 6 1 1 0 0 filter=1 hw=1 Ethernet-QoS Packet Scheduler\n"
+      "row 10 243 1 1 0 0 hw=1 filter=0\n",
       error);
   ASSERT_TRUE(script) << error;
   EXPECT_EQ(script->opens, std::vector<uint32_t>{0x800007d0u});
@@ -46,18 +49,31 @@ TEST(StandinScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(script->disk[0].until, "d1");
   ASSERT_EQ(script->tables.size(), 1u);
   EXPECT_EQ(script->tables[0].status, 0x1fu);
-  EXPECT_EQ(script->tables[0].grow, 1u);
   EXPECT_EQ(script->tables[0].delayMs, 700u);
   EXPECT_EQ(script->clockStepMs, 1125u);
-  ASSERT_EQ(script->tables[0].rows.size(), 1u);
+  ASSERT_EQ(script->tables[0].rows.size(), 4u);
   const standin::TableRow& row = script->tables[0].rows[0];
-  EXPECT_EQ(row.in, 4294967295u);
-  EXPECT_EQ(row.inStep, 10u);
+  EXPECT_EQ(row.oper, 1u);
+  EXPECT_EQ(row.in, 12000000000u);  // a 64-bit count, past 32 bits
+  EXPECT_EQ(row.inStep, 3000000000u);
   EXPECT_FALSE(row.inPerSecond);
   EXPECT_EQ(row.out, 3u);
   EXPECT_EQ(row.outStep, 250u);
   EXPECT_TRUE(row.outPerSecond);
+  EXPECT_TRUE(row.hardware) << "an adapter of the machine unless the row says otherwise";
+  EXPECT_FALSE(row.filter);
   EXPECT_EQ(row.description, "Wireless  Adapter #3");
+  // The flags, in either order, before the description; a row may have none.
+  const standin::TableRow* rows = script->tables[0].rows.data();
+  EXPECT_FALSE(rows[1].hardware);
+  EXPECT_FALSE(rows[1].filter);
+  EXPECT_EQ(rows[1].description, "VPN Adapter");
+  EXPECT_TRUE(rows[2].hardware);
+  EXPECT_TRUE(rows[2].filter);
+  EXPECT_EQ(rows[2].description, "Ethernet-QoS Packet Scheduler");
+  EXPECT_TRUE(rows[3].hardware);
+  EXPECT_FALSE(rows[3].filter);
+  EXPECT_EQ(rows[3].description, "");
 }
 
 TEST(StandinScript, TheSystemsClockReadWithTheTable) {
@@ -70,18 +86,20 @@ TEST(StandinScript, TheSystemsClockReadWithTheTable) {
 
 TEST(StandinScript, RefusesWhatItCannotRead) {
   const char* const lines[] = {
-      "cpu",                                   // no value
-      "cpu 5 read=1",                          // a disk option on the processor
-      "disk 1 2 format=1",                     // a processor option on the disk
-      "disk 1 2 x0",                           // serves no time
-      "open -1",                               // statuses are unsigned
-      "add swap 0",                            // no such counter
-      "row 1 6 5 1 1 1 eth",                   // a row before any table
-      "table grow=2\nrow 1 6 5 1 1 1 eth",     // grows by more rows than it holds
-      "table\nrow 1 6 5 1 99999999999 1 eth",  // a count past 32 bits
+      "cpu",                                            // no value
+      "cpu 5 read=1",                                   // a disk option on the processor
+      "disk 1 2 format=1",                              // a processor option on the disk
+      "disk 1 2 x0",                                    // serves no time
+      "open -1",                                        // statuses are unsigned
+      "add swap 0",                                     // no such counter
+      "row 1 6 1 1 1 1 eth",                            // a row before any table
+      "table grow=1\nrow 1 6 1 1 1 1 eth",              // no size protocol to grow in
+      "table\nrow 1 6 1 1 99999999999999999999 1 eth",  // a count past 64 bits
+      "table\nrow 1 6 1 1 1 1 hw=2 eth",                // a flag is 0 or 1
+      "table\nrow 1 6 1 1 1 1 filter= eth",
       "tables",
-      "clock 0",                               // a clock that never moves
-      "disk 99999999999999999999 1",           // past 64 bits
+      "clock 0",                      // a clock that never moves
+      "disk 99999999999999999999 1",  // past 64 bits
   };
   for (const char* text : lines) {
     SCOPED_TRACE(text);

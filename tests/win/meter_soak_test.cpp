@@ -57,7 +57,7 @@ class SoakMeter : public Scripted<SoakMeter> {
   // Bursts of traffic now and then, so that the scales move and their transitions run.
   uint32_t Traffic() { return Next() % 7 == 0 ? Next() % 50000000u : Next() % 20000u; }
   int32_t SampleMemory() override { return static_cast<int32_t>(Next() % 101); }
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override {
     m_received += Traffic();
     m_sent += Traffic() / 4;
     received = m_received;
@@ -72,8 +72,8 @@ class SoakMeter : public Scripted<SoakMeter> {
  private:
   CWinAppEx m_app;
   uint32_t m_seed = 2024;
-  uint32_t m_received = 0;
-  uint32_t m_sent = 0;
+  uint64_t m_received = 0;
+  uint64_t m_sent = 0;
   uint64_t m_ticks = 0;
 };
 

@@ -43,9 +43,9 @@ class ScriptedMeter : public Scripted<ScriptedMeter> {
     if (initialised) ++passes;
     return 42;
   }
-  bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override {
-    received = 0xFFFFFF00u + static_cast<uint32_t>(passes) * 0x200u;
-    sent = 1000u * static_cast<uint32_t>(passes);
+  bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override {
+    received = 0xFFFFFF00u + static_cast<uint64_t>(passes) * 0x200u;
+    sent = 1000u * static_cast<uint64_t>(passes);
     return true;
   }
   // The passes are driven faster than real time: each read counts as a second later.
@@ -122,7 +122,7 @@ TEST(MeterWindow, TwelveFrameTicksMakeOneSamplingPass) {
     EXPECT_EQ(m.m_timeHistory[254], 0);
     EXPECT_EQ(m.m_cpuHistory[255], 17);
     EXPECT_EQ(m.m_memHistory[255], 42);
-    // The received total wrapped past 2^32 between the two readings: 0x200 bytes, not -4G.
+    // The received total passed 2^32 between the two readings: 0x200 bytes, 64 bits wide.
     EXPECT_EQ(m.m_netHistory[255].first, 0x200);
     EXPECT_EQ(m.m_netHistory[255].second, 1000);
     EXPECT_EQ(m.m_diskHistory[255].second, 400);

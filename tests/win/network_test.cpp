@@ -1,77 +1,220 @@
-// The network probe's table read: the size protocol against stand-ins for
-// GetIfTable, the description conversion at the field's end, and the real table under Wine
-// (there: "lo" of type 24, "eth0" of type 6, and down ifb devices).
+// The network probe's table read: GetIfTable2 and FreeMibTable against stand-ins, the row
+// conversion with its flags and 64-bit counts, the description at the field's end, and the real
+// table under Wine (there: "lo" of type 24, "eth0" of type 6 and hardware, and down ifb devices).
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "probes/network_win.h"
 
 namespace {
 
-// ---- The size protocol against a scripted GetIfTable ----
+// ---- The table source, scripted ----
 
-struct Call {
-  void* buffer;
-  ULONG sizeIn;
-  BOOL order;
-};
-
-// Results are scripted per call, counted over the whole test (a reader reads several times).
+// What the stand-ins did, over the whole test (a reader reads several times).
 struct Script {
-  std::vector<MIB_IFROW> rows;  // the table the stand-in reports
-  // From call `grownFrom` on (counted from 1), the stand-in reports `grownRows` instead.
-  std::vector<MIB_IFROW> grownRows;
-  size_t grownFrom = 0;
-  std::vector<std::pair<size_t, DWORD>> overrides;  // call number, result returned instead
-  std::vector<Call> calls;
+  std::vector<MIB_IF_ROW2> rows;  // the table the stand-in reports
+  DWORD result = NO_ERROR;
+  std::vector<void*> given;  // the tables handed out
+  std::vector<void*> freed;
 };
 
 Script* g_script = nullptr;
 
-ULONG TableBytes(size_t rows) {
-  return static_cast<ULONG>(offsetof(MIB_IFTABLE, table) +
-                            std::max<size_t>(rows, 1) * sizeof(MIB_IFROW));
-}
-
-DWORD WINAPI ScriptedGetIfTable(PMIB_IFTABLE table, PULONG size, BOOL order) {
+DWORD WINAPI ScriptedGetIfTable2(PMIB_IF_TABLE2* table) {
   Script& s = *g_script;
-  s.calls.push_back({table, *size, order});
-  const size_t n = s.calls.size();
-  for (const auto& [call, result] : s.overrides) {
-    if (call == n) return result;
-  }
-  const bool grown = s.grownFrom != 0 && n >= s.grownFrom;
-  const std::vector<MIB_IFROW>& rows = grown ? s.grownRows : s.rows;
-  const ULONG needed = TableBytes(rows.size());
-  if (!table || *size < needed) {
-    *size = needed;
-    return ERROR_INSUFFICIENT_BUFFER;
-  }
-  table->dwNumEntries = static_cast<DWORD>(rows.size());
-  if (!rows.empty()) std::memcpy(table->table, rows.data(), rows.size() * sizeof(MIB_IFROW));
+  if (s.result != NO_ERROR) return s.result;
+  const size_t rows = std::max<size_t>(s.rows.size(), 1);
+  const size_t bytes = offsetof(MIB_IF_TABLE2, Table) + rows * sizeof(MIB_IF_ROW2);
+  auto* made =
+      static_cast<MIB_IF_TABLE2*>(::HeapAlloc(::GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
+  made->NumEntries = static_cast<ULONG>(s.rows.size());
+  if (!s.rows.empty()) std::memcpy(made->Table, s.rows.data(), s.rows.size() * sizeof(MIB_IF_ROW2));
+  s.given.push_back(made);
+  *table = made;
   return NO_ERROR;
 }
 
-MIB_IFROW MakeRow(DWORD type, DWORD oper, DWORD admin, const char* description, DWORD in,
-                  DWORD out) {
-  MIB_IFROW row{};
-  row.dwType = type;
-  row.dwOperStatus = oper;
-  row.dwAdminStatus = admin;
-  row.dwDescrLen = static_cast<DWORD>(std::strlen(description));
-  std::memcpy(row.bDescr, description, std::strlen(description));
-  row.dwInOctets = in;
-  row.dwOutOctets = out;
+VOID WINAPI ScriptedFreeMibTable(PVOID memory) {
+  g_script->freed.push_back(memory);
+  ::HeapFree(::GetProcessHeap(), 0, memory);
+}
+
+enum Flags : unsigned { kSoftware = 0, kHardware = 1, kFilter = 2 };
+
+MIB_IF_ROW2 MakeRow(NET_IFINDEX index, IFTYPE type, unsigned flags, IF_OPER_STATUS oper,
+                    NET_IF_ADMIN_STATUS admin, const wchar_t* description, ULONG64 in,
+                    ULONG64 out) {
+  MIB_IF_ROW2 row{};
+  row.InterfaceIndex = index;
+  row.Type = type;
+  row.InterfaceAndOperStatusFlags.HardwareInterface = (flags & kHardware) != 0;
+  row.InterfaceAndOperStatusFlags.FilterInterface = (flags & kFilter) != 0;
+  // The other flags of a connected adapter, which do not decide anything.
+  row.InterfaceAndOperStatusFlags.ConnectorPresent = (flags & kHardware) != 0;
+  row.InterfaceAndOperStatusFlags.EndPointInterface = 1;
+  row.OperStatus = oper;
+  row.AdminStatus = admin;
+  std::wcsncpy(row.Description, description, IF_MAX_STRING_SIZE);
+  row.InOctets = in;
+  row.OutOctets = out;
+  // The unicast share, which the probe does not read: never the whole.
+  row.InUcastOctets = in / 2;
+  row.OutUcastOctets = out / 2;
   return row;
 }
 
-// The octets of a reading's interfaces summed in wrapping unsigned 32-bit arithmetic.
+constexpr auto kUp = IfOperStatusUp;
+// Mobile broadband, GSM- and CDMA-based: IF_TYPE_WWANPP and kTypeWwan2, which the toolchain's
+// headers do not name.
+constexpr IFTYPE kTypeWwan = 243;
+constexpr IFTYPE kTypeWwan2 = 244;
+constexpr auto kAdminUp = NET_IF_ADMIN_STATUS_UP;
+
+class WinNetworkTable : public ::testing::Test {
+ protected:
+  void SetUp() override { g_script = &script; }
+  void TearDown() override { g_script = nullptr; }
+  Script script;
+  InterfaceTableReader reader{ScriptedGetIfTable2, ScriptedFreeMibTable};
+};
+
+// A notebook's table: its Ethernet, Wi-Fi and mobile-broadband adapters count; a VPN's adapter,
+// a virtual switch and a filter row, all of Ethernet type, and loopback, a tunnel and the rows
+// that are down do not. Counts past 32 bits come through whole.
+TEST_F(WinNetworkTable, ReadingHoldsTheMachinesOwnAdaptersByIndexAndTheTableIsGivenBack) {
+  script.rows = {
+      MakeRow(1, IF_TYPE_SOFTWARE_LOOPBACK, kSoftware, kUp, kAdminUp, L"Loopback", 900, 900),
+      MakeRow(12, IF_TYPE_ETHERNET_CSMACD, kHardware, kUp, kAdminUp, L"Ethernet", 6'000'000'000,
+              20),
+      MakeRow(13, IF_TYPE_ETHERNET_CSMACD, kSoftware, kUp, kAdminUp, L"VPN Adapter", 5, 5),
+      MakeRow(14, IF_TYPE_ETHERNET_CSMACD, kSoftware, kUp, kAdminUp, L"vEthernet (WSL)", 6, 6),
+      MakeRow(15, IF_TYPE_ETHERNET_CSMACD, kHardware | kFilter, kUp, kAdminUp,
+              L"Ethernet-WFP Native MAC Layer LightWeight Filter-0000", 6'000'000'000, 20),
+      MakeRow(16, IF_TYPE_ETHERNET_CSMACD, kHardware | kFilter, kUp, kAdminUp,
+              L"Ethernet-QoS Packet Scheduler", 6'000'000'000, 20),
+      MakeRow(17, IF_TYPE_TUNNEL, kSoftware, kUp, kAdminUp, L"Teredo", 7, 7),
+      MakeRow(18, IF_TYPE_IEEE80211, kHardware, kUp, kAdminUp, L"Wi-Fi", 300, 4),
+      MakeRow(19, IF_TYPE_IEEE80211, kHardware, IfOperStatusDown, kAdminUp, L"Wi-Fi 2", 8, 8),
+      MakeRow(20, IF_TYPE_ETHERNET_CSMACD, kHardware, kUp, NET_IF_ADMIN_STATUS_DOWN, L"Eth 2", 9,
+              9),
+      MakeRow(21, kTypeWwan, kHardware, kUp, kAdminUp, L"Mobile Broadband", 50, 6),
+      MakeRow(22, kTypeWwan2, kHardware, kUp, kAdminUp, L"Mobile Broadband 2", 70, 8),
+  };
+  std::vector<InterfaceCount> reading(3, InterfaceCount{7, 7, 7});  // left over from before
+  ASSERT_TRUE(reader.Read(reading));
+  ASSERT_EQ(reading.size(), 4u);
+  const uint32_t indices[] = {12, 18, 21, 22};
+  const uint64_t in[] = {6'000'000'000, 300, 50, 70};
+  const uint64_t out[] = {20, 4, 6, 8};
+  for (size_t i = 0; i < reading.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reading[i].index, indices[i]);
+    EXPECT_EQ(reading[i].inOctets, in[i]);
+    EXPECT_EQ(reading[i].outOctets, out[i]);
+  }
+  ASSERT_EQ(script.given.size(), 1u);
+  EXPECT_EQ(script.freed, script.given) << "the one table handed out is given back";
+
+  ASSERT_TRUE(reader.Read(reading));
+  EXPECT_EQ(reading.size(), 4u);
+  EXPECT_EQ(script.freed, script.given) << "each read gives back its own table";
+}
+
+TEST_F(WinNetworkTable, FailedReadGivesNoReadingAndNothingToGiveBack) {
+  const DWORD results[] = {ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_SUPPORTED, ERROR_PROC_NOT_FOUND};
+  for (const DWORD result : results) {
+    SCOPED_TRACE(result);
+    script.result = result;
+    script.rows = {MakeRow(12, IF_TYPE_ETHERNET_CSMACD, kHardware, kUp, kAdminUp, L"eth", 1, 1)};
+    std::vector<InterfaceCount> reading(2);
+    EXPECT_FALSE(reader.Read(reading));
+    EXPECT_TRUE(reading.empty());
+    EXPECT_TRUE(script.freed.empty());
+  }
+}
+
+TEST_F(WinNetworkTable, EmptyTableIsAnEmptyReading) {
+  std::vector<InterfaceCount> reading(2);
+  EXPECT_TRUE(reader.Read(reading));
+  EXPECT_TRUE(reading.empty());
+  EXPECT_EQ(script.freed, script.given);
+}
+
+// ---- The row conversion ----
+
+TEST(WinNetworkRow, FlagsStatusesAndCountsAreTakenAsTheTableGivesThem) {
+  MIB_IF_ROW2 row = MakeRow(40, kTypeWwan2, kHardware, kUp, kAdminUp, L"wwan",
+                            0xFFFF'FFFF'FFFF'FFF0u, 0x1'0000'0001u);
+  InterfaceRow converted = ToInterfaceRow(row);
+  EXPECT_EQ(converted.index, 40u);
+  EXPECT_EQ(converted.type, 244u);
+  EXPECT_EQ(converted.operStatus, 1u);
+  EXPECT_EQ(converted.adminStatus, 1u);
+  EXPECT_TRUE(converted.hardware);
+  EXPECT_FALSE(converted.filter);
+  EXPECT_EQ(converted.inOctets, 0xFFFF'FFFF'FFFF'FFF0u);
+  EXPECT_EQ(converted.outOctets, 0x1'0000'0001u);
+  EXPECT_EQ(converted.description, L"wwan");
+  EXPECT_TRUE(RowCounts(converted));
+
+  // Each of the two flags on its own, among the others.
+  row.InterfaceAndOperStatusFlags.HardwareInterface = 0;
+  row.InterfaceAndOperStatusFlags.Paused = 1;
+  row.InterfaceAndOperStatusFlags.LowPower = 1;
+  converted = ToInterfaceRow(row);
+  EXPECT_FALSE(converted.hardware);
+  EXPECT_FALSE(converted.filter);
+  row.InterfaceAndOperStatusFlags.HardwareInterface = 1;
+  row.InterfaceAndOperStatusFlags.FilterInterface = 1;
+  converted = ToInterfaceRow(row);
+  EXPECT_TRUE(converted.hardware);
+  EXPECT_TRUE(converted.filter);
+  EXPECT_FALSE(RowCounts(converted));
+}
+
+// ---- The description field ----
+
+TEST(WinNetworkDescription, UnterminatedFieldIsReadTo257CharactersOnly) {
+  struct TwoRowTable {
+    ULONG NumEntries;
+    MIB_IF_ROW2 rows[2];
+  };
+  static_assert(offsetof(TwoRowTable, rows) == offsetof(MIB_IF_TABLE2, Table));
+  auto table = std::make_unique<TwoRowTable>();
+  *table = {};
+  table->NumEntries = 2;
+  table->rows[0] = MakeRow(1, IF_TYPE_ETHERNET_CSMACD, kHardware, kUp, kAdminUp, L"", 1000, 1);
+  table->rows[1] = MakeRow(2, IF_TYPE_ETHERNET_CSMACD, kHardware, kUp, kAdminUp, L"eth0", 5, 6);
+  // Row 0's description fills its 257 characters without a null; what follows it is not text.
+  std::wmemset(table->rows[0].Description, L'x', IF_MAX_STRING_SIZE + 1);
+  table->rows[0].PhysicalAddressLength = 0x00410041;  // "AA" should it be read as text
+  EXPECT_EQ(InterfaceDescription(table->rows[0]), std::wstring(257, L'x'));
+
+  // Ending in "0000" at the field's end excludes the row; the reading then holds row 1 only.
+  std::wmemcpy(table->rows[0].Description + 253, L"0000", 4);
+  const auto* mib = reinterpret_cast<const MIB_IF_TABLE2*>(table.get());
+  std::vector<InterfaceCount> reading;
+  AddTableReading(*mib, reading);
+  ASSERT_EQ(reading.size(), 1u);
+  EXPECT_EQ(reading[0].index, 2u);
+
+  std::wmemcpy(table->rows[0].Description + 253, L"0001", 4);
+  reading.clear();
+  AddTableReading(*mib, reading);
+  EXPECT_EQ(reading.size(), 2u);
+  EXPECT_EQ(InterfaceDescription(MakeRow(1, 6, kHardware, kUp, kAdminUp, L"Caf\u00E9 0000", 1, 1)),
+            L"Caf\u00E9 0000");
+  EXPECT_EQ(InterfaceDescription(MakeRow(1, 6, kHardware, kUp, kAdminUp, L"", 1, 1)), L"");
+}
+
+// The octets of a reading's interfaces summed.
 InterfaceTotals SumCounts(const std::vector<InterfaceCount>& reading) {
   InterfaceTotals totals;
   for (const InterfaceCount& count : reading) {
@@ -82,8 +225,8 @@ InterfaceTotals SumCounts(const std::vector<InterfaceCount>& reading) {
 }
 
 // One read's counting interfaces, summed.
-bool ReadSums(InterfaceTableReader& reader, uint32_t& received, uint32_t& sent) {
-  std::vector<InterfaceCount> reading(3, InterfaceCount{7, 7, 7});  // left over from before
+bool ReadSums(InterfaceTableReader& reader, uint64_t& received, uint64_t& sent) {
+  std::vector<InterfaceCount> reading;
   const bool ok = reader.Read(reading);
   const InterfaceTotals totals = SumCounts(reading);
   received = totals.received;
@@ -91,267 +234,36 @@ bool ReadSums(InterfaceTableReader& reader, uint32_t& received, uint32_t& sent) 
   return ok;
 }
 
-struct Read {
-  bool ok;
-  uint32_t received;
-  uint32_t sent;
-};
-
-class WinNetworkProtocol : public ::testing::Test {
- protected:
-  void SetUp() override { g_script = &script; }
-  void TearDown() override { g_script = nullptr; }
-  Read ReadOnce() {
-    Read r{false, 7, 7};
-    r.ok = ReadSums(reader, r.received, r.sent);
-    return r;
-  }
-  Script script;
-  InterfaceTableReader reader{ScriptedGetIfTable};
-};
-
-const std::vector<MIB_IFROW> kFiveRows = {
-    MakeRow(24, 5, 1, "lo", 5000, 5000), MakeRow(6, 5, 1, "eth0", 1000, 20),
-    MakeRow(71, 5, 1, "wlan0", 300, 4), MakeRow(6, 2, 1, "eth1", 9, 9),
-    MakeRow(6, 5, 1, "Miniport 0000", 70, 70)};
-
-TEST_F(WinNetworkProtocol, OneRowTableIsReadWithOneCallIntoTheFirstBuffer) {
-  script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20)};
-  const Read r = ReadOnce();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.received, 1000u);
-  EXPECT_EQ(r.sent, 20u);
-  ASSERT_EQ(script.calls.size(), 1u);
-  EXPECT_EQ(script.calls[0].sizeIn, 864u);
-  EXPECT_NE(script.calls[0].buffer, nullptr);
-  EXPECT_EQ(script.calls[0].order, FALSE);
-}
-
-TEST_F(WinNetworkProtocol, ReadingHoldsTheCountingInterfacesByIndexInTableOrder) {
-  script.rows = kFiveRows;
-  for (size_t i = 0; i < script.rows.size(); ++i) {
-    script.rows[i].dwIndex = static_cast<DWORD>(40 - 3 * i);
-  }
-  std::vector<InterfaceCount> reading;
-  ASSERT_TRUE(reader.Read(reading));
-  ASSERT_EQ(reading.size(), 2u) << "eth0 and wlan0 count";
-  EXPECT_EQ(reading[0].index, 37u);
-  EXPECT_EQ(reading[0].inOctets, 1000u);
-  EXPECT_EQ(reading[0].outOctets, 20u);
-  EXPECT_EQ(reading[1].index, 34u);
-  EXPECT_EQ(reading[1].inOctets, 300u);
-  EXPECT_EQ(reading[1].outOctets, 4u);
-}
-
-TEST_F(WinNetworkProtocol, LargerTableIsSizedOnceThenReadWithOneCallEachTime) {
-  script.rows = kFiveRows;
-  Read r = ReadOnce();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.received, 1300u);
-  EXPECT_EQ(r.sent, 24u);
-  ASSERT_EQ(script.calls.size(), 2u);
-  EXPECT_EQ(script.calls[0].sizeIn, 864u);
-  EXPECT_EQ(script.calls[1].sizeIn, TableBytes(5));
-  EXPECT_NE(script.calls[1].buffer, nullptr);
-  EXPECT_EQ(script.calls[1].order, FALSE);
-
-  script.rows[1].dwInOctets += 500;
-  r = ReadOnce();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.received, 1800u);
-  ASSERT_EQ(script.calls.size(), 3u) << "one call while the table keeps its size";
-  EXPECT_EQ(script.calls[2].sizeIn, TableBytes(5));
-}
-
-TEST_F(WinNetworkProtocol, TableThatGrowsOrShrinksBetweenReadsIsReadWhole) {
-  script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20), MakeRow(6, 5, 1, "eth1", 1, 1)};
-  script.grownRows = script.rows;
-  script.grownRows.push_back(MakeRow(6, 5, 1, "eth2", 5, 5));
-  script.grownFrom = 3;  // the second read's first call
-  EXPECT_TRUE(ReadOnce().ok);
-  const Read grown = ReadOnce();
-  EXPECT_TRUE(grown.ok);
-  EXPECT_EQ(grown.received, 1006u);
-  ASSERT_EQ(script.calls.size(), 4u);
-  EXPECT_EQ(script.calls[2].sizeIn, TableBytes(2));
-  EXPECT_EQ(script.calls[3].sizeIn, TableBytes(3));
-
-  script.grownRows = {MakeRow(71, 5, 1, "wlan0", 40, 4)};  // shrunk to one row
-  const Read shrunk = ReadOnce();
-  EXPECT_TRUE(shrunk.ok);
-  EXPECT_EQ(shrunk.received, 40u);
-  EXPECT_EQ(script.calls.size(), 5u);
-  EXPECT_EQ(script.calls[4].sizeIn, TableBytes(3)) << "the larger buffer holds the smaller table";
-}
-
-TEST_F(WinNetworkProtocol, TableThatGrewBetweenTheTwoCallsIsNotRead) {
-  script.rows = {MakeRow(6, 5, 1, "eth0", 1000, 20), MakeRow(6, 5, 1, "eth1", 1, 1)};
-  script.grownRows = script.rows;
-  script.grownRows.push_back(MakeRow(6, 5, 1, "eth2", 5, 5));
-  script.grownFrom = 2;
-  const Read r = ReadOnce();
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.received, 0u);
-  EXPECT_EQ(r.sent, 0u);
-  EXPECT_EQ(script.calls.size(), 2u) << "no third call";
-
-  // The next read starts from the size that the refused call gave, and needs one call.
-  EXPECT_TRUE(ReadOnce().ok);
-  ASSERT_EQ(script.calls.size(), 3u);
-  EXPECT_EQ(script.calls[2].sizeIn, TableBytes(3));
-}
-
-TEST_F(WinNetworkProtocol, FailedCallAfterTheSizeGivesZeroTotals) {
-  script.rows = kFiveRows;
-  script.overrides = {{2, ERROR_NOT_SUPPORTED}};
-  const Read r = ReadOnce();
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.received, 0u);
-  EXPECT_EQ(r.sent, 0u);
-  EXPECT_EQ(script.calls.size(), 2u);
-}
-
-TEST_F(WinNetworkProtocol, OtherFirstResultKeepsTheBufferForASecondCall) {
-  script.rows = kFiveRows;
-  EXPECT_TRUE(ReadOnce().ok);
-  // A read whose first call fails for another reason than the size asks once more, with the
-  // same buffer; failing again, it gives zero totals.
-  script.overrides = {{3, ERROR_INVALID_PARAMETER}};
-  Read r = ReadOnce();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.received, 1300u);
-  ASSERT_EQ(script.calls.size(), 4u);
-  EXPECT_EQ(script.calls[3].buffer, script.calls[2].buffer);
-  EXPECT_EQ(script.calls[3].sizeIn, TableBytes(5));
-
-  script.overrides = {{5, ERROR_INVALID_PARAMETER}, {6, ERROR_INVALID_PARAMETER}};
-  r = ReadOnce();
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.received, 0u);
-  EXPECT_EQ(script.calls.size(), 6u);
-}
-
-TEST_F(WinNetworkProtocol, EmptyTableSumsToZero) {
-  const Read r = ReadOnce();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.received, 0u);
-  EXPECT_EQ(r.sent, 0u);
-}
-
-TEST_F(WinNetworkProtocol, OctetSumsWrap) {
-  script.rows = {MakeRow(6, 5, 1, "a", 0xFFFFFFF0u, 0x80000000u),
-                 MakeRow(71, 5, 1, "b", 0x20u, 0x80000001u)};
-  const Read r = ReadOnce();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.received, 0x10u);
-  EXPECT_EQ(r.sent, 1u);
-}
-
-// ---- The description field ----
-
-struct TwoRowTable {
-  DWORD dwNumEntries;
-  MIB_IFROW rows[2];
-};
-static_assert(offsetof(TwoRowTable, rows) == offsetof(MIB_IFTABLE, table));
-
-InterfaceTotals SumInterfaceTable(const MIB_IFTABLE& table, size_t bytes) {
-  std::vector<InterfaceCount> reading;
-  AddTableReading(table, bytes, reading);
-  return SumCounts(reading);
-}
-
-TEST(WinNetworkDescription, UnterminatedFieldIsReadTo256BytesOnly) {
-  TwoRowTable table{};
-  table.dwNumEntries = 2;
-  // Row 0's description fills its 256 bytes without a null; the next row's name follows.
-  std::memset(table.rows[0].bDescr, 'x', sizeof(table.rows[0].bDescr));
-  for (WCHAR& c : table.rows[1].wszName) c = L'N';
-  const std::wstring text = InterfaceDescription(table.rows[0]);
-  EXPECT_EQ(text, std::wstring(256, L'x'));
-
-  // Ending in "0000" at the field's end excludes the row; the sum then holds row 1 only.
-  std::memcpy(table.rows[0].bDescr + 252, "0000", 4);
-  table.rows[0].dwType = 6;
-  table.rows[0].dwOperStatus = 5;
-  table.rows[0].dwAdminStatus = 1;
-  table.rows[0].dwInOctets = 1000;
-  table.rows[1] = MakeRow(6, 5, 1, "eth0", 5, 6);
-  for (WCHAR& c : table.rows[1].wszName) c = L'N';
-  const auto* mib = reinterpret_cast<const MIB_IFTABLE*>(&table);
-  InterfaceTotals totals = SumInterfaceTable(*mib, sizeof(table));
-  EXPECT_EQ(totals.received, 5u);
-  EXPECT_EQ(totals.sent, 6u);
-
-  std::memcpy(table.rows[0].bDescr + 252, "0001", 4);
-  totals = SumInterfaceTable(*mib, sizeof(table));
-  EXPECT_EQ(totals.received, 1005u);
-}
-
-TEST(WinNetworkDescription, RowCountBeyondTheBufferIsNotRead) {
-  TwoRowTable table{};
-  table.dwNumEntries = 1000;  // more rows than the buffer holds
-  table.rows[0] = MakeRow(6, 5, 1, "eth0", 1, 2);
-  table.rows[1] = MakeRow(6, 5, 1, "eth1", 10, 20);
-  const auto* mib = reinterpret_cast<const MIB_IFTABLE*>(&table);
-  InterfaceTotals totals = SumInterfaceTable(*mib, sizeof(table));
-  EXPECT_EQ(totals.received, 11u);
-  EXPECT_EQ(totals.sent, 22u);
-  totals = SumInterfaceTable(*mib, offsetof(TwoRowTable, rows) + sizeof(MIB_IFROW) + 10);
-  EXPECT_EQ(totals.received, 1u) << "only whole rows within the buffer";
-  totals = SumInterfaceTable(*mib, 2);
-  EXPECT_EQ(totals.received, 0u) << "a buffer shorter than the row count";
-}
-
-TEST(WinNetworkDescription, ConvertedFromTheAnsiCodePage) {
-  // In code page 1252 (Wine's default here) 0xE9 is U+00E9 and 0x80 is the euro sign.
-  if (GetACP() != 1252) GTEST_SKIP() << "the prefix's ANSI code page is " << GetACP();
-  const MIB_IFROW row = MakeRow(6, 5, 1, "Caf\xE9 \x80 0000", 1, 1);
-  EXPECT_EQ(InterfaceDescription(row), L"Caf\u00E9 \u20AC 0000");
-  EXPECT_FALSE(RowCounts(ToInterfaceRow(row)));
-  EXPECT_EQ(InterfaceDescription(MakeRow(6, 5, 1, "", 1, 1)), L"");
-  EXPECT_EQ(InterfaceDescription(MakeRow(6, 5, 1, "000", 1, 1)), L"000");
-}
-
-TEST(WinNetworkDescription, ConvertedWithTheThreadsCodePageNotTheSystems) {
-  // A thread whose locale is Russian converts with code page 1251: 0xC0 0xE9 is U+0410 U+0439
-  // there, U+00C0 U+00E9 in the system's 1252.
-  if (GetACP() != 1252) GTEST_SKIP() << "the prefix's ANSI code page is " << GetACP();
-  const LCID saved = GetThreadLocale();
-  ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), SORT_DEFAULT)));
-  const std::wstring text = InterfaceDescription(MakeRow(6, 5, 1, "\xC0\xE9", 1, 1));
-  SetThreadLocale(saved);
-  EXPECT_EQ(text, L"\u0410\u0439");
-}
-
 // ---- The real table ----
 
 struct RealRow {
-  DWORD type;
+  ULONG type;
   bool counts;
-  DWORD in;
-  DWORD out;
-  std::string description;
+  bool hardware;
+  bool up;
+  ULONG64 in;
+  ULONG64 out;
 };
 
 std::vector<RealRow> ReadRealRows() {
-  ULONG size = 0;
-  GetIfTable(nullptr, &size, FALSE);
-  std::vector<unsigned char> buffer(size);
-  auto* table = reinterpret_cast<MIB_IFTABLE*>(buffer.data());
-  if (GetIfTable(table, &size, FALSE) != NO_ERROR) return {};
+  PMIB_IF_TABLE2 table = nullptr;
+  if (GetIfTable2(&table) != NO_ERROR) return {};
   std::vector<RealRow> rows;
-  for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-    const MIB_IFROW& r = table->table[i];
-    const std::string description(reinterpret_cast<const char*>(r.bDescr),
-                                  strnlen(reinterpret_cast<const char*>(r.bDescr), 256));
+  for (ULONG i = 0; i < table->NumEntries; ++i) {
+    const MIB_IF_ROW2& r = table->Table[i];
+    const std::wstring description(r.Description, wcsnlen(r.Description, IF_MAX_STRING_SIZE + 1));
     // The filter written out independently of the probe's code.
-    const bool typeOk = r.dwType == 6 || r.dwType == 71;
+    const bool typeOk = r.Type == 6 || r.Type == 71 || r.Type == 243 || r.Type == 244;
     const bool ends0000 =
-        description.size() >= 4 && description.compare(description.size() - 4, 4, "0000") == 0;
-    rows.push_back({r.dwType, typeOk && r.dwOperStatus == 5 && r.dwAdminStatus == 1 && !ends0000,
-                    r.dwInOctets, r.dwOutOctets, description});
+        description.size() >= 4 && description.compare(description.size() - 4, 4, L"0000") == 0;
+    const bool hardware = r.InterfaceAndOperStatusFlags.HardwareInterface;
+    const bool up = r.OperStatus == IfOperStatusUp && r.AdminStatus == NET_IF_ADMIN_STATUS_UP;
+    rows.push_back(
+        {r.Type,
+         typeOk && up && hardware && !r.InterfaceAndOperStatusFlags.FilterInterface && !ends0000,
+         hardware, up, r.InOctets, r.OutOctets});
   }
+  FreeMibTable(table);
   return rows;
 }
 
@@ -365,8 +277,8 @@ InterfaceTotals CountingSum(const std::vector<RealRow>& rows) {
   return t;
 }
 
-uint32_t LoopbackReceived(const std::vector<RealRow>& rows) {
-  uint32_t total = 0;
+uint64_t LoopbackReceived(const std::vector<RealRow>& rows) {
+  uint64_t total = 0;
   for (const RealRow& r : rows) {
     if (r.type == IF_TYPE_SOFTWARE_LOOPBACK) total += r.in;
   }
@@ -418,38 +330,51 @@ TEST(WinNetworkReal, TotalsMatchTheCountingRowsAndLeaveLoopbackOut) {
   const std::vector<RealRow> before = ReadRealRows();
   ASSERT_FALSE(before.empty());
   bool loopbackRow = false;
-  for (const RealRow& r : before) loopbackRow = loopbackRow || r.type == IF_TYPE_SOFTWARE_LOOPBACK;
+  for (const RealRow& r : before) {
+    if (r.type != IF_TYPE_SOFTWARE_LOOPBACK) continue;
+    loopbackRow = true;
+    EXPECT_FALSE(r.hardware) << "loopback is no adapter of the machine";
+  }
   ASSERT_TRUE(loopbackRow) << "Wine lists the Linux loopback interface";
+  // The band is alive here: Wine marks the machine's Ethernet interface ("eth0") as hardware.
+  size_t ethernetUp = 0;
+  for (const RealRow& r : before) {
+    if (r.type != IF_TYPE_ETHERNET_CSMACD || !r.up) continue;
+    ++ethernetUp;
+    EXPECT_TRUE(r.counts);
+  }
+  EXPECT_GE(ethernetUp, 1u) << "no Ethernet interface that is up";
   ASSERT_TRUE(MakeLoopbackTraffic());
 
-  uint32_t received = 0;
-  uint32_t sent = 0;
+  uint64_t received = 0;
+  uint64_t sent = 0;
   InterfaceTableReader reader;
   ASSERT_TRUE(ReadSums(reader, received, sent));
   const std::vector<RealRow> after = ReadRealRows();
 
   // The loopback interface carried megabytes meanwhile; the counted interfaces did not.
-  const uint32_t loopbackGrowth = LoopbackReceived(after) - LoopbackReceived(before);
+  const uint64_t loopbackGrowth = LoopbackReceived(after) - LoopbackReceived(before);
   EXPECT_GE(loopbackGrowth, 8'000'000u);
   const InterfaceTotals low = CountingSum(before);
   const InterfaceTotals high = CountingSum(after);
-  // The probe's totals lie between the counting sums read just before and just after it
-  // (differences modulo 2^32, as the sampling pass takes them).
-  EXPECT_LE(received - low.received, high.received - low.received);
-  EXPECT_LE(sent - low.sent, high.sent - low.sent);
+  // The probe's totals lie between the counting sums read just before and just after it.
+  EXPECT_GE(received, low.received);
+  EXPECT_LE(received, high.received);
+  EXPECT_GE(sent, low.sent);
+  EXPECT_LE(sent, high.sent);
   EXPECT_LT(high.received - low.received, loopbackGrowth)
       << "the counted interfaces moved too much to tell loopback apart";
 }
 
 TEST(WinNetworkReal, RepeatedReadsAreStable) {
-  uint32_t r1 = 0, s1 = 0, r2 = 0, s2 = 0;
+  uint64_t r1 = 0, s1 = 0, r2 = 0, s2 = 0;
   InterfaceTableReader reader;
   ASSERT_TRUE(ReadSums(reader, r1, s1));
-  ASSERT_TRUE(ReadSums(reader, r2, s2));  // the second read with the size the first took
-  // A second read a moment later differs by a plausible per-second amount at most.
-  EXPECT_LT(static_cast<int64_t>(static_cast<int32_t>(r2 - r1)), 100'000'000);
-  EXPECT_GE(static_cast<int32_t>(r2 - r1), 0);
-  EXPECT_GE(static_cast<int32_t>(s2 - s1), 0);
+  ASSERT_TRUE(ReadSums(reader, r2, s2));
+  // A second read a moment later moves on by a plausible per-second amount at most.
+  EXPECT_GE(r2, r1);
+  EXPECT_GE(s2, s1);
+  EXPECT_LT(r2 - r1, 100'000'000u);
 }
 
 }  // namespace
