@@ -14,6 +14,7 @@
 #include "framework/message_filter.h"
 #include "framework/message_map.h"
 #include "framework/presence_notifications.h"
+#include "framework/window_cloaking.h"
 #include "probes/counters_win.h"
 #include "probes/interface_traffic.h"
 #include "probes/network_win.h"
@@ -99,6 +100,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UsePresenceNotifications(PresenceNotifications& notifications) {
     m_presenceNotifications = &notifications;
   }
+  // Whether the strip is on another virtual desktop is asked of this; tests pass their own.
+  void UseCloaking(WindowCloaking& cloaking) { m_cloaking = &cloaking; }
 
   int32_t SampleMemory() override;
   bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
@@ -108,6 +111,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   int64_t ReadCalendarTime() override;
   void RunTransitionTimer(bool run) override;
   bool PaceFrames(bool perPass) override;
+  // Minimised, or on another virtual desktop.
+  bool StripHidden() override;
 
  public:
   // OS-owned members of the state record; the rest lives in MeterCore.
@@ -133,6 +138,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   ValueStore* m_valueStore = &m_registryStore;
   MessageFilter* m_messageFilter = &SystemMessageFilter();
   PresenceNotifications* m_presenceNotifications = &SystemPresenceNotifications();
+  WindowCloaking* m_cloaking = &SystemWindowCloaking();
   // Registrations for the session and console-display notifications; undone when the window goes.
   bool m_sessionNotifications = false;
   HPOWERNOTIFY m_displayNotifications = nullptr;
