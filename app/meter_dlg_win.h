@@ -51,6 +51,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   LRESULT OnTimeChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  // The DPI of the strip's monitor changed: drawn at the new one, at the same size in pixels.
+  LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 
   // Pointer handling, settings commands and the owner-drawn menu.
   void OnLButtonDown(UINT flags, POINT point);
@@ -173,6 +175,11 @@ class CMeterDlg : public CDialog, public MeterCore {
   void MakeFrameBitmap();
   bool m_framesWanted = false;  // from initialisation on
   bool m_frameBitmapIsSection = false;
+
+  // Gives the notification icon its image at the small-icon size of the current DPI.
+  void LoadTrayIcon();
+  // Outlives the icon, which shows it (declared before m_tray).
+  IconHandle m_trayIcon;
 
  public:
   // Declared last so that it is destroyed first: the icon goes before the rest.

@@ -111,6 +111,12 @@ void MeterCore::LookAtStrip() {
   FollowPresence(wasSeen);
 }
 
+void MeterCore::DpiChanged(int32_t dpi) {
+  if (dpi <= 0 || dpi == m_dpi) return;
+  m_dpi = dpi;
+  if (Seen()) UpdateDisplay(false);
+}
+
 void MeterCore::SessionChanged(uint32_t change) {
   const bool wasSeen = Seen();
   m_presence.SessionChanged(change);

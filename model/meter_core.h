@@ -83,6 +83,11 @@ class MeterCore {
   // shown again.
   void LookAtStrip();
 
+  // The strip's monitor has another DPI now (it was moved to another monitor, or the monitor's
+  // scale changed): the texts, their offsets and fonts follow at once. The strip keeps its size
+  // in pixels. A DPI of 0 or less is no DPI and changes nothing.
+  void DpiChanged(int32_t dpi);
+
   ScaleTransition NetTransition() {
     return {m_netAnimStep, m_netAnimFrom, m_netAnimTo, m_netScale};
   }
