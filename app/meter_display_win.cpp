@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "framework/dpi.h"
 #include "render/frame_bitmap_win.h"
 #include "render/scale_update.h"
 #include "render/strip_layout.h"
@@ -52,7 +53,8 @@ void CMeterDlg::MakeFrameBitmap() {
       m_backBitmap.reset(::CreateCompatibleBitmap(desktop.get(), kFrameWidth, kFrameHeight));
     }
   }
-  if (m_dpi <= 0 && desktop.get()) m_dpi = ::GetDeviceCaps(desktop.get(), LOGPIXELSX);
+  // The DPI of the monitor the strip is on, once it has its place; WM_DPICHANGED tells the rest.
+  if (m_dpi <= 0) m_dpi = WindowDpi(m_hWnd);
 }
 
 void CMeterDlg::ShowStrip(HDC dc) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/dpi.h"
 #include "framework/gdiplus_win.h"
 #include "probes/memory_win.h"
 #include "probes/network_win.h"
@@ -45,6 +46,7 @@ const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
     OnMessage<WM_TIMECHANGE, &CMeterDlg::OnTimeChange>(),
     OnMessage<WM_SETTINGCHANGE, &CMeterDlg::OnSettingChange>(),
     OnMessage<WM_DESTROY, &CMeterDlg::OnDestroy>(),
+    OnMessage<WM_DPICHANGED, &CMeterDlg::OnDpiChanged>(),
 };
 
 CMeterDlg::CMeterDlg(CWnd* parent) : CMeterDlg(SystemCounterHost(), parent) {}
@@ -69,6 +71,8 @@ BOOL CMeterDlg::PreTranslateMessage(MSG* msg) {
 
 BOOL CMeterDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // Before the stored place is applied, which may be on a monitor of another DPI.
+  KeepDialogSizeOnDpiChange(m_hWnd);
 
   const Gdiplus::GdiplusStartupInput input;  // version 1, no callback, nothing suppressed
   Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
@@ -87,9 +91,7 @@ BOOL CMeterDlg::OnInitDialog() {
   m_tray.SetMessageFilter(*m_messageFilter);
   m_tray.CreateTray(m_hWnd, kTrayCallback, L"Vantic", nullptr, IDR_TRAY_MENU);
   // Without a notification area there is nothing to show the image in.
-  if (m_tray.IsTrayAvailable()) {
-    m_tray.ChangeIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_METER)));
-  }
+  if (m_tray.IsTrayAvailable()) LoadTrayIcon();
   // No item of the menu has this identifier, so none is drawn as the default.
   m_tray.SetDefaultMenuItem(ID_DEFAULT_ITEM, FALSE);
   m_tray.SetSettingFlags(&m_settings);

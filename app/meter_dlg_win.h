@@ -14,6 +14,7 @@
 #include "framework/message_filter.h"
 #include "framework/message_map.h"
 #include "framework/presence_notifications.h"
+#include "framework/window_cloaking.h"
 #include "probes/counters_win.h"
 #include "probes/interface_traffic.h"
 #include "probes/network_win.h"
@@ -50,6 +51,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   LRESULT OnTimeChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  // The DPI of the strip's monitor changed: drawn at the new one, at the same size in pixels.
+  LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 
   // Pointer handling, settings commands and the owner-drawn menu.
   void OnLButtonDown(UINT flags, POINT point);
@@ -99,6 +102,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UsePresenceNotifications(PresenceNotifications& notifications) {
     m_presenceNotifications = &notifications;
   }
+  // Whether the strip is on another virtual desktop is asked of this; tests pass their own.
+  void UseCloaking(WindowCloaking& cloaking) { m_cloaking = &cloaking; }
 
   int32_t SampleMemory() override;
   bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override;
@@ -108,6 +113,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   int64_t ReadCalendarTime() override;
   void RunTransitionTimer(bool run) override;
   bool PaceFrames(bool perPass) override;
+  // Minimised, or on another virtual desktop.
+  bool StripHidden() override;
 
  public:
   // OS-owned members of the state record; the rest lives in MeterCore.
@@ -132,6 +139,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   ValueStore* m_valueStore = &m_registryStore;
   MessageFilter* m_messageFilter = &SystemMessageFilter();
   PresenceNotifications* m_presenceNotifications = &SystemPresenceNotifications();
+  WindowCloaking* m_cloaking = &SystemWindowCloaking();
   // Registrations for the session and console-display notifications; undone when the window goes.
   bool m_sessionNotifications = false;
   HPOWERNOTIFY m_displayNotifications = nullptr;
@@ -166,6 +174,11 @@ class CMeterDlg : public CDialog, public MeterCore {
   void MakeFrameBitmap();
   bool m_framesWanted = false;  // from initialisation on
   bool m_frameBitmapIsSection = false;
+
+  // Gives the notification icon its image at the small-icon size of the current DPI.
+  void LoadTrayIcon();
+  // Outlives the icon, which shows it (declared before m_tray).
+  IconHandle m_trayIcon;
 
  public:
   // Declared last so that it is destroyed first: the icon goes before the rest.

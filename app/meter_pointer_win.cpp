@@ -40,11 +40,21 @@ const wchar_t* CursorOf(HitZone zone) {
 
 }  // namespace
 
-void CMeterDlg::OnSize(UINT, int, int) {
+void CMeterDlg::OnSize(UINT type, int, int) {
   Default();
+  // Minimised, the strip is out of view and has no client area to measure.
+  if (type == SIZE_MINIMIZED) {
+    LookAtStrip();
+    return;
+  }
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   SetClientSize(client.right - client.left, client.bottom - client.top);
+  // Restored, it is drawn at once when it is seen again.
+  if (!Seen()) {
+    LookAtStrip();
+    return;
+  }
   UpdateDisplay(true);
 }
 

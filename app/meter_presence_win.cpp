@@ -1,5 +1,5 @@
-// The meter window's side of who can see the strip (the session and the console's display) and of
-// the time zone that the hover time is shown in.
+// The meter window's side of who can see the strip (the session, the console's display, the strip
+// minimised or on another virtual desktop) and of the time zone that the hover time is shown in.
 #include "app/meter_dlg_win.h"
 
 #include <cstring>
@@ -20,6 +20,11 @@ LRESULT CMeterDlg::OnDestroy(WPARAM, LPARAM) {
     m_presenceNotifications->UnwatchConsoleDisplay(m_displayNotifications);
   m_displayNotifications = nullptr;
   return Default();
+}
+
+// Both are one cheap question each, asked once a sampling pass.
+bool CMeterDlg::StripHidden() {
+  return m_hWnd && (::IsIconic(m_hWnd) || m_cloaking->Cloaked(m_hWnd));
 }
 
 LRESULT CMeterDlg::OnSessionChange(WPARAM wParam, LPARAM) {

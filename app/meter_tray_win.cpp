@@ -1,5 +1,6 @@
 // The meter window's side of the notification-area icon and of its owner-drawn menu.
 #include "app/meter_dlg_win.h"
+#include "framework/dpi.h"
 #include "menu/owner_draw_menu_win.h"
 
 LRESULT CMeterDlg::OnTaskbarCreated(WPARAM, LPARAM) {
@@ -32,5 +33,9 @@ void CMeterDlg::OnDrawItem(int, DRAWITEMSTRUCT* dis) {
 void CMeterDlg::OnInitMenuPopup(HMENU popup, UINT, BOOL systemMenu) {
   Default();
   // The window menu keeps the system's look.
-  if (!systemMenu) g_ownerDrawMenu.MakeItemsOwnerDrawn(popup);
+  if (systemMenu) return;
+  // At the DPI of the monitor where the menu opens: the notification area is often on another
+  // monitor than the strip.
+  g_ownerDrawMenu.UseDpi(DpiAtPoint(m_tray.MenuPoint()));
+  g_ownerDrawMenu.MakeItemsOwnerDrawn(popup);
 }

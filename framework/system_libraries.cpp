@@ -66,10 +66,11 @@ constexpr std::array<FARPROC, sizeof...(Index)> MissingImportEntries(
 const std::array<FARPROC, kMaxMissingImports> kMissingImportEntries =
     MissingImportEntries(std::make_index_sequence<kMaxMissingImports>());
 
-// The counters, the interface table and GDI+ answer a failure with a nonzero status; the other
-// late-imported functions (common controls, session notifications) with FALSE or NULL.
+// The counters, the interface table, GDI+, the monitors' scaling and the window manager answer a
+// failure with a nonzero status; the other late-imported functions (common controls, session
+// notifications) with FALSE or NULL.
 bool ReturnsStatus(const char* library) {
-  for (const char* name : {"pdh.dll", "iphlpapi.dll", "gdiplus.dll"}) {
+  for (const char* name : {"pdh.dll", "iphlpapi.dll", "gdiplus.dll", "shcore.dll", "dwmapi.dll"}) {
     if (::lstrcmpiA(library, name) == 0) return true;
   }
   return false;

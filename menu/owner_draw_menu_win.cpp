@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "framework/app.h"
+#include "framework/dpi.h"
 #include "framework/wnd.h"
 #include "menu/menu_item_painter_win.h"
 
@@ -11,11 +12,6 @@ BriselMenu g_ownerDrawMenu;
 namespace {
 
 constexpr int kTextBuffer = 260;  // longer texts are cut to their first 259 characters
-
-int32_t ScreenDpi() {
-  const WindowDc screen(nullptr);
-  return ::GetDeviceCaps(screen.get(), LOGPIXELSX);
-}
 
 bool IsSeparator(HMENU menu, UINT itemId) {
   const UINT state = ::GetMenuState(menu, itemId, MF_BYCOMMAND);
@@ -50,17 +46,18 @@ BriselMenu::BriselMenu(int32_t dpi)
 
 BriselMenu::~BriselMenu() = default;
 
+void BriselMenu::UseDpi(int32_t dpi) {
+  if (dpi <= 0) return;
+  m_scale = MenuScaleForDpi(dpi);
+  m_measures = MenuMeasuresFor(m_scale);
+  m_fontHeight = m_measures.fontHeight;
+  m_dpiUnknown = false;
+}
+
 void BriselMenu::MakeItemsOwnerDrawn(HMENU popup) {
-  // The screen's DPI, read as the program started, could not be had then: it is read as the menu
-  // opens, until it can be.
-  if (m_dpiUnknown) {
-    if (const int32_t dpi = ScreenDpi(); dpi > 0) {
-      m_scale = MenuScaleForDpi(dpi);
-      m_measures = MenuMeasuresFor(m_scale);
-      m_fontHeight = m_measures.fontHeight;
-      m_dpiUnknown = false;
-    }
-  }
+  // The screen's DPI, read as the program started, could not be had then, nor a monitor's since:
+  // it is read as the menu opens, until it can be.
+  if (m_dpiUnknown) UseDpi(ScreenDpi());
   const int count = ::GetMenuItemCount(popup);
   for (int p = 0; p < count; ++p) {
     const UINT state = ::GetMenuState(popup, p, MF_BYPOSITION);

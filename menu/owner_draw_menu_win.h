@@ -1,7 +1,8 @@
 #pragma once
 // The owner-drawn menu: measures and draws every item of the popups that the meter window owns,
-// in fixed colours and a font of its own, scaled by the DPI read once at start-up. It holds no
-// menu of its own; one static instance serves every request.
+// in fixed colours and a font of its own, scaled by the DPI of the monitor that the menu opens on
+// (the screen's until one is given). It holds no menu of its own; one static instance serves every
+// request.
 
 #include <windows.h>
 
@@ -20,6 +21,9 @@ class BriselMenu : public CMenu {
   // With a given DPI instead of the screen's (0: not known yet, read as the menu opens).
   explicit BriselMenu(int32_t dpi);
   ~BriselMenu() override;
+
+  // Measures and draws at `dpi` from now on; a DPI of 0 or less changes nothing.
+  void UseDpi(int32_t dpi);
 
   void DrawItem(DRAWITEMSTRUCT* dis) override;
   void MeasureItem(MEASUREITEMSTRUCT* mis) override;

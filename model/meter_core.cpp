@@ -94,10 +94,26 @@ void MeterCore::TakeFirstNetworkTotals() {
 }
 
 void MeterCore::FrameTick() {
+  const bool wasSeen = Seen();
   if (++m_frameTick >= m_passTicks) {
     m_frameTick = 0;
     SamplingPass();
+    // A change of virtual desktop does not announce itself: looked for once a pass.
+    LookAtStrip();
   }
+  // A strip seen again has had its frame already.
+  if (wasSeen && Seen()) UpdateDisplay(false);
+}
+
+void MeterCore::LookAtStrip() {
+  const bool wasSeen = Seen();
+  m_presence.StripHidden(StripHidden());
+  FollowPresence(wasSeen);
+}
+
+void MeterCore::DpiChanged(int32_t dpi) {
+  if (dpi <= 0 || dpi == m_dpi) return;
+  m_dpi = dpi;
   if (Seen()) UpdateDisplay(false);
 }
 

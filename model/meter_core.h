@@ -81,6 +81,15 @@ class MeterCore {
   void SessionChanged(uint32_t change);
   void ConsoleDisplayChanged(uint32_t state, bool remoteSession);
   bool Seen() const { return m_presence.Seen(); }
+  // Asks whether the strip is out of view on its desktop (StripHidden) and follows the answer as
+  // it follows the session: called once a sampling pass, and when the window is minimised or
+  // shown again.
+  void LookAtStrip();
+
+  // The strip's monitor has another DPI now (it was moved to another monitor, or the monitor's
+  // scale changed): the texts, their offsets and fonts follow at once. The strip keeps its size
+  // in pixels. A DPI of 0 or less is no DPI and changes nothing.
+  void DpiChanged(int32_t dpi);
 
   ScaleTransition NetTransition() {
     return {m_netAnimStep, m_netAnimFrom, m_netAnimTo, m_netScale};
@@ -114,6 +123,8 @@ class MeterCore {
   // Sets the frame timer to tick once a sampling pass (perPass) or once a frame; false when it
   // could not be changed and ticks as before.
   virtual bool PaceFrames(bool) { return true; }
+  // Whether the strip is out of view on its desktop though the session is seen.
+  virtual bool StripHidden() { return false; }
 
  private:
   void SamplingPass();

@@ -1,6 +1,7 @@
 #pragma once
 // Whether anyone can see the strip. While the session is locked or disconnected (another user on
-// the console, a remote client gone) or the console's display is off, frames would be drawn for
+// the console, a remote client gone), the console's display is off, or the strip itself is out of
+// view (minimised, or on a virtual desktop other than the current one), frames would be drawn for
 // no one; the samples are still taken, so that the histories have no gap when someone looks again.
 
 #include <cstdint>
@@ -26,10 +27,14 @@ class ViewerPresence {
   // console's display, whatever state that is in.
   void ConsoleDisplayChanged(uint32_t state, bool remoteSession);
 
-  bool Seen() const { return !m_locked && !m_disconnected && !m_displayOff; }
+  // Whether the strip is out of view on its desktop.
+  void StripHidden(bool hidden) { m_stripHidden = hidden; }
+
+  bool Seen() const { return !m_locked && !m_disconnected && !m_displayOff && !m_stripHidden; }
 
  private:
   bool m_locked = false;
   bool m_disconnected = false;
   bool m_displayOff = false;
+  bool m_stripHidden = false;
 };

@@ -13,11 +13,18 @@
 #include "model/pixel_types.h"
 #include "render/strip_palette.h"
 
-// A font by face name and size in tenths of a point.
+// A font by face name and size in tenths of a point, at a DPI (0: the screen's vertical DPI).
 struct FontSpec {
   const wchar_t* face = L"";
   int32_t sizeTenths = 0;
+  int32_t dpi = 0;
 };
+
+// The same font made for another DPI.
+constexpr FontSpec AtDpi(FontSpec font, int32_t dpi) {
+  font.dpi = dpi;
+  return font;
+}
 
 // Every text of the frame but the restart indicator.
 constexpr FontSpec kStripFont{L"Bahnschrift Condensed", 90};

@@ -32,9 +32,21 @@ int32_t SaturateInt32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
+namespace {
+
+// n x m / d rounded half away from zero, as the system's multiply-divide does; d > 0.
+int32_t MulDivRounded(int32_t n, int32_t m, int32_t d) {
+  const int64_t product = static_cast<int64_t>(n) * m;
+  const int64_t half = product < 0 ? -(d / 2) : d / 2;
+  return SaturateInt32((product + half) / d);
+}
+
+}  // namespace
+
 int32_t ScaledPx(int32_t n, int32_t dpi) {
-  const int64_t product = static_cast<int64_t>(n) * dpi;
-  // Round half away from zero, as the system's multiply-divide does.
-  const int64_t half = product < 0 ? -48 : 48;
-  return SaturateInt32((product + half) / 96);
+  return MulDivRounded(n, dpi, 96);
+}
+
+int32_t PointFontHeight(int32_t sizeTenths, int32_t dpi) {
+  return MulDivRounded(dpi, sizeTenths, 720);
 }

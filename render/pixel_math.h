@@ -15,3 +15,7 @@ int32_t SaturateInt32(int64_t value);
 
 // A length given at 96 DPI, scaled to dpi and rounded to the nearest pixel (halves away from zero).
 int32_t ScaledPx(int32_t n, int32_t dpi);
+
+// The em height in pixels of a font of sizeTenths tenths of a point at dpi: dpi x size / 720,
+// rounded as ScaledPx rounds.
+int32_t PointFontHeight(int32_t sizeTenths, int32_t dpi);

@@ -106,7 +106,7 @@ void ComposeStrip(const MeterCore& meter, TextMeasurer& measurer, FrameClock& cl
   frame.ops.Clear();
   const FrameContext f{meter, frame.layout, palette, measurer, clock, frame.ops};
   // The strip font stays selected for every text of the frame.
-  f.ops.SelectFont(kStripFont);
+  f.ops.SelectFont(AtDpi(kStripFont, meter.m_dpi));
   AddNetworkBand(f, frame.curves);
   AddProcessorBand(f, frame.curves);
   AddMemoryBand(f, frame.curves);

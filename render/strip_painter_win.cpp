@@ -6,6 +6,7 @@
 
 #include "framework/gdiplus_win.h"
 #include "render/frame_bitmap_win.h"
+#include "render/pixel_math.h"
 #include "render/strip_frame.h"
 
 using namespace Gdiplus::DllExports;
@@ -25,21 +26,29 @@ RECT ToRect(const PixelRect& r) {
   return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
-// A point font the way the framework makes one: an em height from the screen's vertical DPI,
-// the default character set and every other attribute zero.
-HFONT CreatePointFont(const FontSpec& desc) {
+// The font at the DPI it names, or at the screen's vertical DPI; 0 when it names none and the
+// screen's context cannot be had.
+FontSpec Resolved(FontSpec desc) {
+  if (desc.dpi > 0) return desc;
   const WindowDc screen(nullptr);
-  // Without the screen's context there is no DPI to size the font by: no font now, and the
-  // surface that wants it is made again at the next frame.
-  if (!screen.get()) return nullptr;
+  desc.dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  return desc;
+}
+
+// A point font the way the framework makes one: an em height from the DPI, the default character
+// set and every other attribute zero.
+HFONT CreatePointFont(const FontSpec& desc) {
+  // Without a DPI there is nothing to size the font by: no font now, and the surface that wants
+  // it is made again at the next frame.
+  if (desc.dpi <= 0) return nullptr;
   LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(GetDeviceCaps(screen.get(), LOGPIXELSY), desc.sizeTenths, 720);
+  lf.lfHeight = -PointFontHeight(desc.sizeTenths, desc.dpi);
   lf.lfCharSet = DEFAULT_CHARSET;
   wcsncpy(lf.lfFaceName, desc.face, LF_FACESIZE - 1);
   return CreateFontIndirectW(&lf);
 }
 
-bool SameFont(const FontSpec& a, const FontSpec& b) {
+bool SameFace(const FontSpec& a, const FontSpec& b) {
   return a.sizeTenths == b.sizeTenths && std::wcscmp(a.face, b.face) == 0;
 }
 
@@ -54,8 +63,8 @@ void FillSolid(HDC dc, const DrawOp& op) {
 FrameSurface::FrameSurface(HBITMAP bitmap, const FontSpec& frameFont)
     : m_dc(CreateCompatibleDC(nullptr)),
       m_bitmap(m_dc.get(), bitmap),
-      m_frameFontDesc(frameFont),
-      m_frameFont(CreatePointFont(frameFont)) {
+      m_frameFontDesc(Resolved(frameFont)),
+      m_frameFont(CreatePointFont(m_frameFontDesc)) {
   m_originalFont = GetCurrentObject(m_dc.get(), OBJ_FONT);
   m_frameFontSelected = m_frameFont && SelectObject(m_dc.get(), m_frameFont.get());
   SetBkMode(m_dc.get(), TRANSPARENT);
@@ -65,8 +74,18 @@ FrameSurface::~FrameSurface() {
   if (m_originalFont) SelectObject(m_dc.get(), m_originalFont);
 }
 
-void FrameSurface::SelectFont(const FontSpec& desc) {
-  if (SameFont(desc, m_frameFontDesc)) {
+void FrameSurface::SelectFont(const FontSpec& wanted) {
+  const FontSpec desc = Resolved(wanted);
+  if (SameFace(desc, m_frameFontDesc)) {
+    // The frame's font at another DPI (the strip's monitor is another, or its scale changed) is
+    // made anew and stays the frame's font; until it can be made the old one serves.
+    if (desc.dpi != m_frameFontDesc.dpi) {
+      if (FontHandle font{CreatePointFont(desc)}; font && SelectObject(m_dc.get(), font.get())) {
+        m_frameFont = std::move(font);  // deletes the old one, no longer selected
+        m_frameFontDesc = desc;
+        m_frameFontSelected = true;
+      }
+    }
     // Without a frame font the original one takes over, so that the other can still go. A font
     // already selected is not selected again: each selection makes the system look up the
     // display's text settings anew, which costs as much as several text measurements.

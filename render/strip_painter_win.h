@@ -29,6 +29,7 @@ class FrameSurface {
   FrameSurface& operator=(const FrameSurface&) = delete;
 
   HDC dc() const { return m_dc.get(); }
+  // A font that names no DPI is made at the screen's.
   void SelectFont(const FontSpec& desc);
   // Whether the context, the bitmap in it and the frame's font in it could all be had. When GDI
   // runs short one of them may not be; such a surface draws blank or in the system's font.

@@ -85,7 +85,8 @@ UptimeLine DrawUptimeLine(const FrameContext& f) {
   const int32_t left = f.layout.left + inset;
   const int32_t top = f.layout.netBase + inset;
   PixelRect rect{left, top, kBandRight - inset - left, f.layout.cpuBase - inset - top};
-  const int32_t textHeight = f.measurer.FitSingleLine(kStripFont, line.view(), rect);
+  const int32_t textHeight =
+      f.measurer.FitSingleLine(AtDpi(kStripFont, f.meter.m_dpi), line.view(), rect);
   f.ops.TextInRect(rect, f.palette.text, line.view());
   return {LineBelow(top, textHeight), textHeight};
 }
@@ -96,10 +97,10 @@ void DrawRebootLine(const FrameContext& f, int32_t y2, int32_t textHeight) {
   if (!RoomForSecondLine(f.layout.cpuBase - f.layout.netBase, textHeight)) return;
   const int32_t left = f.layout.left;
   // The symbol font serves this one text; the strip font takes over again at once.
-  f.ops.SelectFont(kSymbolFont);
+  f.ops.SelectFont(AtDpi(kSymbolFont, m.m_dpi));
   const std::wstring_view indicator = m.m_rebootState == 1 ? kRenamesIndicator : kRestartIndicator;
   f.ops.Text(left + Scaled(f, 2), y2 - Scaled(f, 3), kAlertColour, indicator);
-  f.ops.SelectFont(kStripFont);
+  f.ops.SelectFont(AtDpi(kStripFont, m.m_dpi));
   if (!m.m_rebootText.empty()) {
     f.ops.Text(left + Scaled(f, 18), y2, kAlertColour, kRebootPrefix, m.m_rebootText);
   }

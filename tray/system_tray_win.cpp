@@ -171,6 +171,13 @@ MenuEnd CSystemTray::ShowMenuAt(TrayPoint anchor) {
 std::optional<UINT> CSystemTray::TrackMenu(std::optional<POINT> anchor) {
   const TrayMenu menu(m_iconData.uID);
   if (!menu.popup) return std::nullopt;
+  POINT point{};
+  if (anchor) {
+    point = *anchor;
+  } else {
+    ::GetCursorPos(&point);
+  }
+  m_menuPoint = point;
   ::SetMenuDefaultItem(menu.popup, m_defaultItem, m_defaultByPosition);
   PrepareMenu(menu.popup);
   // Loaded afresh each time, so an item whose flag is off is unchecked.
@@ -179,12 +186,6 @@ std::optional<UINT> CSystemTray::TrackMenu(std::optional<POINT> anchor) {
     ::CheckMenuItem(menu.popup, checked.ids[i], MF_BYCOMMAND | MF_CHECKED);
   }
   const HWND target = TargetWindow();
-  POINT point{};
-  if (anchor) {
-    point = *anchor;
-  } else {
-    ::GetCursorPos(&point);
-  }
   // Without the foreground the menu would not close when the user clicks elsewhere, nor take
   // the keys.
   ::SetForegroundWindow(target);

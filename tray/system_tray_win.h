@@ -38,6 +38,8 @@ class CSystemTray : public CWnd, public TrayIconCore {
   // Where the hidden window lets the shell's restart broadcast through; before CreateTray.
   void SetMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
   bool IsTrayAvailable() const { return m_trayAvailable; }
+  // Where the menu opens, or last opened: at its anchor, or at the pointer.
+  POINT MenuPoint() const { return m_menuPoint; }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual LRESULT HandleTrayMessage(WPARAM wParam, LPARAM lParam);
@@ -76,4 +78,5 @@ class CSystemTray : public CWnd, public TrayIconCore {
 
   static const MsgEntry<CSystemTray> s_messageMap[];
   MessageFilter* m_messageFilter = &SystemMessageFilter();
+  POINT m_menuPoint{};
 };

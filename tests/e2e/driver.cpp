@@ -479,6 +479,42 @@ int Soak(HWND strip, int frames, int first) {
   return failures == 0 ? 0 : 1;
 }
 
+// WM_DPICHANGED as the system delivers it: the suggested rectangle (the window's, scaled to the
+// new DPI about its top-left corner) lies in the meter's own memory, where its window procedure
+// can read it. Sent from here without that, the pointer would point into the driver's memory.
+int SendDpiChange(HWND strip, int dpi) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(strip, &pid);
+  const HANDLE process =
+      ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid);
+  if (!process) {
+    std::printf("FAILED: OpenProcess %lu\n", ::GetLastError());
+    return 1;
+  }
+  RECT window{};
+  ::GetWindowRect(strip, &window);
+  const RECT suggested{window.left, window.top,
+                       window.left + MulDiv(window.right - window.left, dpi, 96),
+                       window.top + MulDiv(window.bottom - window.top, dpi, 96)};
+  void* remote = ::VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+  int status = 1;
+  DWORD_PTR result = 1;
+  if (!remote || !::WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr)) {
+    std::printf("FAILED: the rectangle could not be put into the meter's memory\n");
+  } else if (!::SendMessageTimeoutW(strip, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                    reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                                    &result)) {
+    std::printf("FAILED: WM_DPICHANGED was not answered\n");
+  } else {
+    std::printf("dpi=%d answer=%llu\n", dpi, static_cast<unsigned long long>(result));
+    status = result == 0 ? 0 : 1;
+  }
+  if (remote) ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  ::CloseHandle(process);
+  return status;
+}
+
 }  // namespace
 
 // Commands of driver_curves.cpp on the strip; -1 for a command that is not one of them.
@@ -580,6 +616,7 @@ int main(int argc, char** argv) {
     return client.right == width && client.bottom == height ? 0 : 1;
   }
   if (command == "modes") return PrintModes(strip);
+  if (command == "dpi" && argc > 2) return SendDpiChange(strip, arg);
   if (const int status = CurveCommand(strip, command, argc, argv); status >= 0) return status;
   if (command == "soak" && argc > 3) return Soak(strip, arg, std::atoi(argv[3]));
   std::fprintf(stderr, "unknown command %s\n", command.c_str());

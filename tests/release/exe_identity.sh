@@ -29,6 +29,9 @@ supported=$(grep -o 'supportedOS Id="{[^}]*}"' <<<"$manifest" | sed 's/.*{\(.*\)
 grep -q 'xmlns="urn:schemas-microsoft-com:compatibility.v1"' <<<"$manifest" || fail "the versions are not in a compatibility section"
 grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" || fail "the manifest lost asInvoker"
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" || fail "the manifest lost the common controls 6"
-grep -q '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>' <<<"$manifest" ||
-  fail "the manifest lost DPI awareness"
+# Per-monitor v2, with the older per-monitor form for the systems before it.
+grep -q '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' <<<"$manifest" ||
+  fail "the manifest does not declare per-monitor awareness v2"
+grep -q '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' <<<"$manifest" ||
+  fail "the manifest lost the older per-monitor form"
 echo "version block and manifest read back: $(grep -c . <<<"$got") texts, $(wc -w <<<"$supported") versions of Windows"

@@ -5,9 +5,9 @@
 # system's search, which looks in the program's folder first for a library that is not a known
 # DLL). A program of ours that loads those names with the standard search loads the plants, which
 # shows that they work; the shipped meter, started from the plants' folder with the current
-# directory in a second such folder, loads all four of its late-imported libraries from the
-# system, loads no plant and draws. The installer does the same with the libraries that it
-# imports and that it loads at its start.
+# directory in a second such folder, loads from the system the five late-imported libraries that
+# it uses as it starts and draws, loads no plant and draws. The installer does the same with the
+# libraries that it imports and that it loads at its start.
 # Not planted: version.dll and uxtheme.dll. Wine's own user32 loads them as the process starts,
 # before the program's first instruction, with the search that starts in the program's folder;
 # the system's user32 does not (its libraries are known DLLs).
@@ -65,7 +65,7 @@ expect_plants_work() {
 }
 
 # --- The meter ---------------------------------------------------------------------------------
-meter_plants=(pdh.dll IPHLPAPI.DLL gdiplus.dll comctl32.dll)
+meter_plants=(pdh.dll IPHLPAPI.DLL gdiplus.dll comctl32.dll dwmapi.dll)
 unzip -q -o "$zip_file" vantic.exe -d "$(unix_path "$meter_dir")"
 plant "$meter_dir" "${meter_plants[@]}"
 plant "$cwd_dir" "${meter_plants[@]}"
@@ -80,7 +80,7 @@ started=1
 driver startup 30000 >/dev/null || started=
 if [ -n "$started" ]; then
   # The pointer over the strip asks for the leave notice (common controls); a sampling pass reads
-  # the interface table once a second.
+  # the interface table and asks the window manager whether the strip is cloaked once a second.
   read -r x y w h < <(driver rect)
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
   sleep 2.5

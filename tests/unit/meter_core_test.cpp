@@ -64,8 +64,15 @@ class FakeMeter : public MeterCore {
     paceRequests.push_back(perPass);
     return paceWorks;
   }
+  bool StripHidden() override {
+    ++hiddenQueries;
+    return hidden;
+  }
 
  public:
+  // Whether the strip is out of view on its desktop, and how often that was asked.
+  bool hidden = false;
+  int hiddenQueries = 0;
   // What the frame timer was asked to do, and whether it could.
   std::vector<bool> paceRequests;
   bool paceWorks = true;
@@ -445,6 +452,53 @@ TEST(MeterCoreTimers, UnseenTheTimerTicksOnceAPassAndNothingIsDrawn) {
   // One pass before the lock, three while locked, one after: five sample sets in a row.
   EXPECT_EQ(meter.m_timeHistory[250], 0);
   for (int i = 251; i < 256; ++i) EXPECT_NE(meter.m_timeHistory[i], 0) << i;
+}
+
+// Minimised or on another virtual desktop, the strip is not told when it is seen again: the meter
+// looks once a pass (at the same cost while it is out of view, when each tick is a pass), draws
+// nothing while it is hidden and draws once as soon as it finds it back. A locked session keeps
+// it unseen whatever the strip's own state.
+TEST(MeterCoreTimers, AStripOutOfViewIsLookedForOnceAPass) {
+  const Calls pass = {"memory", "network", "cpu", "disk", "time"};
+  FakeMeter meter;
+  for (int tick = 1; tick <= 12; ++tick) meter.FrameTick();
+  EXPECT_EQ(meter.hiddenQueries, 1) << "once in twelve frame ticks";
+
+  meter.hidden = true;
+  for (int tick = 1; tick <= 12; ++tick) {
+    meter.calls.clear();
+    meter.FrameTick();
+  }
+  EXPECT_EQ(meter.calls, pass) << "hidden at the pass: no frame";
+  EXPECT_EQ(meter.paceRequests, std::vector<bool>{true});
+  for (int tick = 1; tick <= 3; ++tick) {
+    meter.calls.clear();
+    meter.FrameTick();
+    EXPECT_EQ(meter.calls, pass) << "tick " << tick << " while hidden";
+  }
+  EXPECT_EQ(meter.hiddenQueries, 5);
+
+  meter.hidden = false;
+  meter.calls.clear();
+  meter.FrameTick();
+  Calls drawnOnce = pass;
+  drawnOnce.push_back("display(false)");
+  EXPECT_EQ(meter.calls, drawnOnce) << "one frame at the pass that finds it back";
+  EXPECT_EQ(meter.paceRequests, (std::vector<bool>{true, false}));
+  meter.calls.clear();
+  meter.FrameTick();
+  EXPECT_EQ(meter.calls, kDisplayOnly);
+
+  // Locked and hidden: neither the unlock nor the strip's return alone shows it.
+  meter.SessionChanged(kSessionLock);
+  meter.hidden = true;
+  meter.LookAtStrip();
+  meter.calls.clear();
+  meter.SessionChanged(kSessionUnlock);
+  EXPECT_EQ(meter.calls, Calls{});
+  meter.hidden = false;
+  meter.LookAtStrip();
+  EXPECT_EQ(meter.calls, kDisplayOnly);
 }
 
 // A timer that cannot change its period ticks as before: the passes keep their cadence (twelve

@@ -23,10 +23,12 @@ class FixedMeasurer : public TextMeasurer {
   int32_t lineHeight = 15;
   PixelRect given;
   std::wstring givenFace;
+  int32_t givenDpi = 0;
 
   int32_t FitSingleLine(const FontSpec& font, std::wstring_view text, PixelRect& rect) override {
     given = rect;
     givenFace = font.face;
+    givenDpi = font.dpi;
     rect.width = 7 * static_cast<int32_t>(text.size());
     rect.height = lineHeight;
     return rect.height;

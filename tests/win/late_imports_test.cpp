@@ -63,6 +63,8 @@ TEST(LateImports, AMissingFunctionFailsAsItsLibraryDoesAndIsAskedForAgain) {
       {"gdiplus.dll", ERROR_PROC_NOT_FOUND},
       {"WTSAPI32.dll", 0},
       {"COMCTL32.dll", 0},
+      {"SHCORE.dll", ERROR_PROC_NOT_FOUND},
+      {"dwmapi.dll", ERROR_PROC_NOT_FOUND},
   };
   static FakeImport imports[std::size(cases)];
   for (size_t i = 0; i < std::size(cases); ++i) {

@@ -1,9 +1,10 @@
 // The meter window and the system's notifications about who can see it, delivered as the system
-// delivers them (Wine sends none of them itself): nothing is drawn while the session is locked or
-// the console's display is off, the sampling goes on, and the first frame comes at once when
-// someone can see the strip again; the strip asks for those notifications once and gives them back
-// at its end. Also: the shell's two messages are let through from a lower level, and the hover
-// time follows a change of the time zone.
+// delivers them (Wine sends none of them itself): nothing is drawn while the session is locked,
+// the console's display is off or the strip is out of view (minimised, or cloaked on another
+// virtual desktop, through a stand-in for the window manager), the sampling goes on, and the first
+// frame comes at once when someone can see the strip again; the strip asks for those notifications
+// once and gives them back at its end. Also: the shell's two messages are let through from a
+// lower level, and the hover time follows a change of the time zone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -113,6 +114,75 @@ TEST(MeterPresence, NothingIsDrawnWhileNoOneCanSeeTheStrip) {
       // Seven sample sets in a row: no gap in the histories.
       for (int i = 249; i < 256; ++i) EXPECT_NE(m.m_timeHistory[i], 0) << i;
       EXPECT_EQ(m.m_timeHistory[248], 0);
+      ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+  }
+}
+
+// Stands for the window manager, which Wine does not have: whether it keeps the strip from view.
+class FakeCloaking : public WindowCloaking {
+ public:
+  bool cloaked = false;
+  std::vector<HWND> asked;
+  bool Cloaked(HWND window) override {
+    asked.push_back(window);
+    return cloaked;
+  }
+};
+
+class CloakedMeter : public WatchedMeter {
+ public:
+  explicit CloakedMeter(WindowCloaking& cloaking) { UseCloaking(cloaking); }
+};
+
+// On another virtual desktop (cloaked) or minimised, the strip draws nothing and the sampling goes
+// on. Cloaking is not announced: the pass that finds the strip back draws it. Restored, it is drawn
+// at once. Its size stays what it was, minimised or not.
+TEST(MeterPresence, NothingIsDrawnWhileTheStripIsOutOfView) {
+  struct Row {
+    const char* name;
+    std::function<void(HWND, FakeCloaking&)> hide;
+    std::function<void(HWND, FakeCloaking&)> show;
+    bool noticedAtOnce;  // else at the next pass
+  };
+  const Row rows[] = {
+      {"on another virtual desktop", [](HWND, FakeCloaking& c) { c.cloaked = true; },
+       [](HWND, FakeCloaking& c) { c.cloaked = false; }, false},
+      {"minimised", [](HWND w, FakeCloaking&) { ::ShowWindow(w, SW_MINIMIZE); },
+       [](HWND w, FakeCloaking&) { ::ShowWindow(w, SW_RESTORE); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeCloaking cloaking;
+    CloakedMeter meter(cloaking);
+    meter.script = [&](WatchedMeter& m) {
+      const PixelSize size = m.m_clientSize;
+      for (int i = 0; i < 12; ++i) m.OnTimer(m.m_frameTimer);
+      ASSERT_EQ(m.passes, 1);
+      EXPECT_EQ(cloaking.asked, std::vector<HWND>{m.m_hWnd}) << "asked once a pass";
+      row.hide(m.m_hWnd, cloaking);
+      if (!row.noticedAtOnce) {
+        for (int i = 0; i < 11; ++i) m.OnTimer(m.m_frameTimer);
+        EXPECT_TRUE(m.Seen()) << "looked for before the pass";
+        m.OnTimer(m.m_frameTimer);
+      }
+      EXPECT_FALSE(m.Seen());
+      m.Probe() = kPoison;
+      // Out of view, each tick is a pass.
+      const int passes = m.passes;
+      for (int i = 0; i < 3; ++i) m.OnTimer(m.m_frameTimer);
+      EXPECT_EQ(m.passes, passes + 3);
+      EXPECT_FALSE(m.DrawnSincePoisoned()) << "a frame was drawn for no one";
+
+      row.show(m.m_hWnd, cloaking);
+      if (!row.noticedAtOnce) {
+        EXPECT_FALSE(m.DrawnSincePoisoned()) << "drawn before anyone looked";
+        m.OnTimer(m.m_frameTimer);
+      }
+      EXPECT_TRUE(m.Seen());
+      EXPECT_TRUE(m.DrawnSincePoisoned()) << "no frame at once when the strip is found back";
+      EXPECT_EQ(m.m_clientSize, size);
       ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
     };
     meter.DoModal();

@@ -22,6 +22,17 @@ namespace {
 
 using namespace tray_meter;
 
+// The width of an icon's image; 0 for no icon.
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !::GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask) ::DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
 TEST(MeterTray, IconComesWithTheWindowAndGoesWithIt) {
   HWND strip = nullptr;
   {
@@ -33,7 +44,8 @@ TEST(MeterTray, IconComesWithTheWindowAndGoesWithIt) {
       EXPECT_EQ(m.m_tray.m_iconData.hWnd, m.m_hWnd);
       EXPECT_EQ(m.m_tray.m_iconData.uCallbackMessage, 0x800Au);
       EXPECT_STREQ(m.m_tray.m_iconData.szTip, L"Vantic");
-      EXPECT_NE(m.m_tray.m_iconData.hIcon, nullptr);  // icon 128, set once the area is there
+      // Icon 128 at the small-icon size, set once the area is there, not shrunk by the shell.
+      EXPECT_EQ(IconWidth(m.m_tray.m_iconData.hIcon), ::GetSystemMetrics(SM_CXSMICON));
       EXPECT_EQ(m.m_tray.m_defaultItem, static_cast<uint32_t>(ID_DEFAULT_ITEM));
       EXPECT_FALSE(m.m_tray.m_defaultByPosition);
       EXPECT_EQ(m.m_tray.m_settingFlags, &m.m_settings);
@@ -183,13 +195,23 @@ TEST(MeterTray, SystemMenuIsNotConverted) {
 }
 
 // At 96 DPI: separators 12 x 12, text items 30 high and 88 wider than their text in the item font.
+// The menu takes the DPI of the monitor where it opens (the test prefix's one, at 96), whatever
+// the DPI of the last opening was.
 TEST(MeterTray, MenuItemsMeasureAt96Dpi) {
   TrayMeter meter;
+  POINT cursor{};
+  POINT menuPoint{-1, -1};
   meter.script = [&](TrayMeter& m) {
+    g_ownerDrawMenu.UseDpi(144);  // as if the last menu had opened on a monitor at 144 DPI
+    ::GetCursorPos(&cursor);
     m.RightClickIcon();
+    menuPoint = m.m_tray.MenuPoint();
     ::PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();
+  EXPECT_EQ(menuPoint.x, cursor.x);
+  EXPECT_EQ(menuPoint.y, cursor.y);
+  EXPECT_DOUBLE_EQ(g_ownerDrawMenu.m_scale, 1.0);
   ASSERT_EQ(meter.measured.size(), 9u);
   const FontHandle font = g_ownerDrawMenu.CreateItemFont();
   const WindowDc screen(nullptr);

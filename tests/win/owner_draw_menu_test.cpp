@@ -70,6 +70,23 @@ TEST(OwnerDrawMenu, ScaleAndFontFromTheDpi) {
   EXPECT_DOUBLE_EQ(g_ownerDrawMenu.m_scale, 1.0);
 }
 
+// Each menu opens at the DPI of its monitor: the measures and the font follow the DPI given, and
+// a DPI that could not be read leaves them as they were.
+TEST(OwnerDrawMenu, TakesTheDpiOfEachOpening) {
+  BriselMenu menu(96);
+  for (const int32_t dpi : {144, 120, 192, 96}) {
+    SCOPED_TRACE(dpi);
+    menu.UseDpi(dpi);
+    const BriselMenu madeThere(dpi);
+    EXPECT_DOUBLE_EQ(menu.m_scale, madeThere.m_scale);
+    EXPECT_EQ(menu.m_fontHeight, madeThere.m_fontHeight);
+    EXPECT_EQ(menu.Measures().leftColumn, madeThere.Measures().leftColumn);
+    EXPECT_EQ(menu.Measures().minItemHeight, madeThere.Measures().minItemHeight);
+    menu.UseDpi(0);
+    EXPECT_EQ(menu.m_fontHeight, madeThere.m_fontHeight);
+  }
+}
+
 // Every item, separators and the submenu included, measured as the system asks for it.
 TEST(OwnerDrawMenu, MeasuresAt96And144Dpi) {
   struct Row {

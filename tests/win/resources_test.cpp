@@ -250,8 +250,14 @@ TEST(Resources, Manifest) {
   const auto bytes = ResourceBytes(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
   ASSERT_FALSE(bytes.empty());
   const std::string xml(bytes.begin(), bytes.end());
-  for (const char* request : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                              "<requestedExecutionLevel level=\"asInvoker\"", ">true</dpiAware>"}) {
+  // Per-monitor v2, and the older per-monitor form for the systems before it.
+  for (const char* request :
+       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "<requestedExecutionLevel level=\"asInvoker\"",
+        "<dpiAware "
+        "xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "PerMonitorV2</dpiAwareness>"}) {
     EXPECT_NE(xml.find(request), std::string::npos) << request;
   }
 }

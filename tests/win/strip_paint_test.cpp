@@ -419,6 +419,34 @@ TEST_F(StripPaintTest, FontsArePointFontsOfTheScreen) {
   }
 }
 
+// A font at a DPI of its own is made at that DPI; the frame's font at another DPI (the strip's
+// monitor changed) replaces the frame's font, which goes at once, and stays selected.
+TEST_F(StripPaintTest, FontsFollowTheDpiTheyAreAskedAt) {
+  FrameSurface surface(m_bitmap.get(), kStripFont);
+  const struct {
+    int32_t dpi;
+    int strip, symbol;  // em heights in pixels
+  } rows[] = {{120, 15, 18}, {144, 18, 22}, {192, 24, 29}, {96, 12, 15}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dpi);
+    const HGDIOBJ before = GetCurrentObject(surface.dc(), OBJ_FONT);
+    surface.SelectFont(AtDpi(kStripFont, row.dpi));
+    const HGDIOBJ strip = GetCurrentObject(surface.dc(), OBJ_FONT);
+    LOGFONTW lf{};
+    ASSERT_NE(GetObjectW(strip, sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfHeight, -row.strip);
+    EXPECT_STREQ(lf.lfFaceName, kStripFont.face);
+    EXPECT_EQ(GetObjectType(before), 0u) << "the frame's font at the old DPI is still there";
+    EXPECT_TRUE(surface.Complete());
+
+    surface.SelectFont(AtDpi(kSymbolFont, row.dpi));
+    ASSERT_NE(GetObjectW(GetCurrentObject(surface.dc(), OBJ_FONT), sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfHeight, -row.symbol);
+    surface.SelectFont(AtDpi(kStripFont, row.dpi));
+    EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_FONT), strip) << "made again at the same DPI";
+  }
+}
+
 // The strip font is selected from the start of the frame; the symbol font exists only while it
 // is selected for the indicator and is deleted as soon as the strip font is selected again.
 TEST_F(StripPaintTest, TheSymbolFontLivesForOneText) {

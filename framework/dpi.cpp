@@ -1,0 +1,56 @@
+#include "framework/dpi.h"
+
+#include <shellscalingapi.h>
+
+#include "framework/handle.h"
+
+namespace {
+
+// A function of the user interface library that not every supported system has. The library is
+// loaded in every process with a window, so nothing is loaded for it.
+template <class F>
+F UserFunction(const char* name) {
+  const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
+                : nullptr;
+}
+
+}  // namespace
+
+int32_t ScreenDpi() {
+  const WindowDc screen(nullptr);
+  return screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+}
+
+int32_t WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
+  if (getDpiForWindow && window) {
+    // 0 for a window that is gone.
+    if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int32_t>(dpi);
+  }
+  return ScreenDpi();
+}
+
+int32_t DpiAtPoint(POINT point) {
+  const HMONITOR monitor = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
+  UINT dpiX = 0;
+  UINT dpiY = 0;
+  // A late import: where the library or the function is missing, the call fails.
+  if (monitor && ::GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) == S_OK && dpiX > 0) {
+    return static_cast<int32_t>(dpiX);
+  }
+  return ScreenDpi();
+}
+
+bool KeepDialogSizeOnDpiChange(HWND dialog) {
+  using SetBehaviorFn =
+      BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+  static const auto setBehavior = UserFunction<SetBehaviorFn>("SetDialogDpiChangeBehavior");
+  if (!setBehavior) return false;
+  // The strip keeps its size in pixels and draws at the new DPI itself; it has no controls whose
+  // layout or font the dialog manager would otherwise scale.
+  const auto disabled =
+      static_cast<DIALOG_DPI_CHANGE_BEHAVIORS>(DDC_DISABLE_ALL | DDC_DISABLE_RESIZE);
+  return setBehavior(dialog, disabled, disabled) != FALSE;
+}
