@@ -239,6 +239,13 @@ sdriver press "$setup" 1 30000 || fail "pressing Finish"
 read -r meter5 _ < <(wait_new_meter "")
 started+=("$meter5")
 sdriver end "$meter5" >/dev/null
+# The setup ends after its last page; an uninstaller started while it runs is refused.
+for i in $(seq 1 100); do
+  [ -n "$(sdriver images "$downloads\\$(basename "$setup_file")")" ] || break
+  sleep 0.3
+done
+[ -z "$(sdriver images "$downloads\\$(basename "$setup_file")")" ] ||
+  fail "the setup still runs 30 s after Finish: $(sdriver images "$downloads\\$(basename "$setup_file")")"
 
 # --- The helper on its own ----------------------------------------------------------------------
 7z x -y -o"$work/setup" "$setup_file" '$PLUGINSDIR/start_as_user.exe' >/dev/null
