@@ -10,7 +10,7 @@
 DIST holds the release's files, whose hashes the manifests carry; RELEASE_URL is the address of
 the folder that they are published in. What the manifests say of the installer is read from the
 installer script and the program's manifest, so that it cannot drift from what they do; the
-release test manifests.sh checks it against the installer under Wine. Nothing in them depends on
+installer's release tests check it against the installer under Wine. Nothing in them depends on
 the time of the build.
 """
 import hashlib
