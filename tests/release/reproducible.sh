@@ -45,12 +45,14 @@ done
 
 # The commit's time, in UTC, on every entry of the zip.
 version=$("$root/packaging/version.sh")
-expected=$(TZ=UTC date -d "@$(git -C "$root" log -1 --format=%ct "$commit")" +%Y%m%d.%H%M)
-# unzip -Z -T prints an entry's time as its seventh field, yyyymmdd.hhmmss; zip keeps it to 2 s.
+# unzip -Z -T prints an entry's time as its seventh field, yyyymmdd.hhmmss; zip keeps it to 2 s,
+# an odd second rounded up (a commit at 21:13:59 gives its entries 21:14:00).
+epoch=$(git -C "$root" log -1 --format=%ct "$commit")
+expected=$(TZ=UTC date -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M)
 times=$(TZ=UTC unzip -Z -T "$one/vantic-$version-win64.zip" |
   awk '$7 ~ /^[0-9]+\.[0-9]+$/ { print substr($7, 1, 13) }' | sort -u)
 [ "$times" = "$expected" ] || fail "zip entry times $times, expected the commit's $expected"
-day=$(TZ=UTC date -d "@$(git -C "$root" log -1 --format=%ct "$commit")" +%Y-%m-%d)
+day=$(TZ=UTC date -d "@$epoch" +%Y-%m-%d)
 grep -qxF "ReleaseDate: '$day'" "$one/winget/Brisel.Vantic.installer.yaml" ||
   fail "release date $(grep ReleaseDate "$one/winget/Brisel.Vantic.installer.yaml"), expected the commit's $day"
 echo "two clones of $commit: $(cd "$one" && sha256sum $(files .) | cut -c1-16 | tr '\n' ' ')"
