@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev googletest \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick \
   clang libclang-rt-14-dev git nsis osslsigncode openssl zip unzip \
-  softhsm2 libengine-pkcs11-openssl p7zip-full cmark-gfm python3
+  softhsm2 libengine-pkcs11-openssl p7zip-full cmark-gfm python3 python3-yaml python3-jsonschema
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -89,7 +89,8 @@ bench: deps win
 # way from the same commit every time. Signed when SIGN_PFX (and SIGN_PFX_PASSWORD) name a
 # certificate, or a key in a token does: SIGN_PKCS11_MODULE, SIGN_PKCS11_KEY (its pkcs11: URI),
 # SIGN_CERTS (the chain) and SIGN_PKCS11_PIN; time-stamped at SIGN_TIMESTAMP_URL, without which it
-# refuses to sign unless SIGN_NO_TIMESTAMP=1 (packaging/sign.sh).
+# refuses to sign unless SIGN_NO_TIMESTAMP=1 (packaging/sign.sh). The winget and Scoop manifests
+# give the files' addresses under RELEASE_URL, the folder the release is published in (README).
 dist: deps
 	JOBS=$(JOBS) packaging/dist.sh
 

@@ -6,6 +6,9 @@
 #   vantic-<version>-win64.debug   the debug symbols of vantic.exe, which links to them by name and
 #                                  shares their build id (a crash dump names it)
 #   SHA256SUMS                     the checksums of the three
+#   winget/, scoop/                the package managers' manifests of the installer and the zip
+#                                  (packaging/manifests.py), for the files published at
+#                                  $RELEASE_URL, the project's page being $RELEASE_HOMEPAGE
 # Reproducible: the build time is the commit's ($SOURCE_DATE_EPOCH), so two runs from clones of
 # the same commit give the same bytes. With a key (packaging/sign.sh: $SIGN_PFX, or a PKCS#11 token
 # with $SIGN_PKCS11_MODULE) every program and library that the release holds is signed and
@@ -30,6 +33,18 @@ export SOURCE_DATE_EPOCH
 # Whatever the machine: times in archives in UTC, sorting and messages in C, files readable by all.
 export TZ=UTC LC_ALL=C
 umask 022
+
+# Where the release's files are published, and the project's page, as the manifests give them.
+homepage=${RELEASE_HOMEPAGE:-https://github.com/brisel/vantic}
+homepage=${homepage%/}
+release_url=${RELEASE_URL:-$homepage/releases/download/v$version}
+release_url=${release_url%/}
+# The day of the commit, not of the build.
+release_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+for url in "RELEASE_URL=$release_url" "RELEASE_HOMEPAGE=$homepage"; do
+  [[ ${url#*=} =~ ^https://[^[:space:]/]+(/[^[:space:]]*)?$ ]] ||
+    { echo "dist: ${url%%=*} must be an https:// address, not '${url#*=}'" >&2; exit 1; }
+done
 
 if [ -n "${SIGN_PFX:-}${SIGN_PKCS11_MODULE:-}" ]; then
   sign=$root/packaging/sign.sh
@@ -82,7 +97,7 @@ if [ -n "$sign" ]; then
 fi
 
 rm -f "$dist"/vantic-*-win64.zip "$dist"/vantic-*-setup.exe "$dist"/vantic-*-win64.debug \
-  "$dist/SHA256SUMS"
+  "$dist/SHA256SUMS" "$dist"/winget/Brisel.Vantic*.yaml "$dist/scoop/vantic.json"
 makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSOURCE=$root" "-DSTAGE=$stage" \
   "-DOUTFILE=$dist/$setup" ${sign:+"-DSIGN=$sign"} ${plugins:+"-DPLUGINS=$plugins"} \
   packaging/vantic.nsi
@@ -92,9 +107,11 @@ makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSOURCE=$root" "-DSTAGE=$
 cp "$stage/$debug" "$dist/"
 touch -d "@$SOURCE_DATE_EPOCH" "$dist/$name.zip" "$dist/$setup" "$dist/$debug"
 (cd "$dist" && sha256sum "$name.zip" "$setup" "$debug" >SHA256SUMS)
+python3 packaging/manifests.py "$dist" "$version" "$release_date" "$release_url" "$homepage"
 
 echo "dist: Vantic $version in $dist, $signing"
 printf '  %-28s %10s bytes\n' "vantic.exe (in the zip)" "$(stat -c %s "$stage/vantic.exe")"
 for f in "$name.zip" "$setup" "$debug" SHA256SUMS; do
   printf '  %-28s %10s bytes\n' "$f" "$(stat -c %s "$dist/$f")"
 done
+echo "  manifests for $release_url/: winget/ (Brisel.Vantic, $release_date), scoop/vantic.json"

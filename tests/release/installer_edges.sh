@@ -5,7 +5,8 @@
 # - again into that folder while its meter and a portable meter of another folder run: only the
 #   first is closed and started again;
 # - while another setup shows its first page: the second ends with exit code 3 and writes
-#   nothing; the first, cancelled, ends with 1;
+#   nothing; the first, cancelled, ends with 1: the codes of installInProgress and cancelledByUser
+#   in the winget manifest;
 # - into a folder that cannot be used: exit code 2, and the entry is the earlier install's;
 # - the uninstaller while no meter runs removes that install.
 set -euo pipefail
@@ -77,8 +78,13 @@ first=${first#pid }
 sdriver wait-window "$first" 30000 || fail "the first setup shows no window"
 run_setup /S "/D=$profile\\second-setup"
 [ "$setup_status" = 3 ] || fail "a setup beside another: exit $setup_status, expected 3"
+[ "$(winget_says "code installInProgress")" = "$setup_status" ] ||
+  fail "the winget manifest gives installInProgress the code $(winget_says "code installInProgress")"
 [ ! -e "$(unix_path "$profile\\second-setup")" ] || fail "the refused setup wrote its folder"
-[ "$(sdriver cancel-setup "$first" 30000)" = "exit 1" ] || fail "cancelling the first setup"
+cancelled=$(sdriver cancel-setup "$first" 30000)
+[ "$cancelled" = "exit 1" ] || fail "cancelling the first setup: $cancelled"
+[ "exit $(winget_says "code cancelledByUser")" = "$cancelled" ] ||
+  fail "the winget manifest gives cancelledByUser the code $(winget_says "code cancelledByUser")"
 
 # --- Folders that cannot be used -----------------------------------------------------------------
 # A folder under a file, which the installer's framework would quietly replace by the default one;

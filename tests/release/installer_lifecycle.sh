@@ -4,7 +4,8 @@
 # - an install puts the exe, the uninstaller, the user guide as HTML with its pictures and the
 #   license, the Start-menu shortcut, the "Apps & features" entry (whose help and read-me are the
 #   installed guide) and the quoted Run value where they belong, and the Run value starts a meter
-#   that draws;
+#   that draws; run with the winget manifest's silent switch, it writes the entry (key, name,
+#   publisher, version) and the folder that the manifest declares;
 # - a second install while that meter runs, moved with the pointer: the meter ends as after
 #   "Exit", so its new place is in the settings, the exe is replaced, and a meter runs again there;
 # - the uninstaller ends that meter, removes all that the install wrote and keeps the settings: the
@@ -61,8 +62,10 @@ differing_keys() {
 export_user_registry "$work/before.reg"
 
 # --- Install -----------------------------------------------------------------------------------
-run_setup /S
-[ "$setup_status" = 0 ] || fail "silent install: exit $setup_status"
+# With the silent switch that the winget manifest gives.
+silent=$(winget_says silent) || fail "no silent switch in the winget manifest"
+run_setup "$silent"
+[ "$setup_status" = 0 ] || fail "silent install ($silent): exit $setup_status"
 cmp -s "$work/vantic.exe" "$(unix_path "$exe")" || fail "the installed exe is not the released one"
 [ -f "$(unix_path "$install_dir\\uninstall.exe")" ] || fail "no uninstaller"
 for doc in LICENSE.txt guide.html strip-dark.png menu.png strip-light.png; do
@@ -83,6 +86,16 @@ expect_value "$uninstall_key" DisplayIcon "sz $exe,0"
 expect_value "$uninstall_key" InstallLocation "sz $install_dir"
 expect_value "$uninstall_key" UninstallString "sz \"$install_dir\\uninstall.exe\""
 expect_value "$uninstall_key" QuietUninstallString "sz \"$install_dir\\uninstall.exe\" /S"
+# The entry by which winget knows the package is installed, as its manifest declares it.
+for name in DisplayName Publisher DisplayVersion; do
+  declared=$(winget_says "arp $name") || fail "no $name in the winget manifest's Apps & features entry"
+  expect_value "$uninstall_key" "$name" "sz $declared"
+done
+[ "$(winget_says "arp ProductCode")" = "${uninstall_key##*\\}" ] ||
+  fail "the winget manifest's ProductCode $(winget_says "arp ProductCode") is not the entry's key"
+location=$(winget_says location)
+[ "${location/\%LocalAppData\%/$local_app_data}" = "$install_dir" ] ||
+  fail "the winget manifest's install folder $location is not $install_dir"
 expect_value "$uninstall_key" NoModify "dword 1"
 expect_value "$uninstall_key" NoRepair "dword 1"
 expect_value "$uninstall_key" ModifyPath "absent"

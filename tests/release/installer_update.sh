@@ -14,9 +14,10 @@
 #   has ended, Retry looks again, finds and closes a meter that was started meanwhile and waits at
 #   its start-up messages, and the update completes; no stock file-error box shows at any point;
 # - another program that holds the program's file open, sharing neither writes nor deletion: a
-#   silent update ends with exit 4 and leaves the old program; interactively the box names it in
-#   Vantic's own words, Retry while it holds the file brings the box again, Cancel ends with exit
-#   4 and leaves the old program, and Retry once it has let go completes the update;
+#   silent update ends with exit 4 (the winget manifest's packageInUse) and leaves the old
+#   program; interactively the box names it in Vantic's own words, Retry while it holds the file
+#   brings the box again, Cancel ends with exit 4 and leaves the old program, and Retry once it
+#   has let go completes the update;
 # - the installer's helper, run on its own, starts the meter through the desktop's shell;
 # - the uninstaller, run twice as a user does: its first page says what goes and shows no space
 #   figure; left as it is, it keeps the settings and its last page says so; with "My settings"
@@ -207,6 +208,8 @@ file_box="Another program holds $exe, so Vantic cannot be replaced. Close it, th
 hold_file
 run_setup /S /NOSTARTUP "/D=$install_dir"
 [ "$setup_status" = 4 ] || fail "silent update while another program holds the file: exit $setup_status"
+[ "$(winget_says "code packageInUse")" = "$setup_status" ] ||
+  fail "the winget manifest gives packageInUse the code $(winget_says "code packageInUse")"
 expect_old_program "the silent update while the file was held"
 
 start_setup_to_files
@@ -236,6 +239,13 @@ sdriver press "$setup" 1 30000 || fail "pressing Finish"
 read -r meter5 _ < <(wait_new_meter "")
 started+=("$meter5")
 sdriver end "$meter5" >/dev/null
+# The setup ends after its last page; an uninstaller started while it runs is refused.
+for i in $(seq 1 100); do
+  [ -n "$(sdriver images "$downloads\\$(basename "$setup_file")")" ] || break
+  sleep 0.3
+done
+[ -z "$(sdriver images "$downloads\\$(basename "$setup_file")")" ] ||
+  fail "the setup still runs 30 s after Finish: $(sdriver images "$downloads\\$(basename "$setup_file")")"
 
 # --- The helper on its own ----------------------------------------------------------------------
 7z x -y -o"$work/setup" "$setup_file" '$PLUGINSDIR/start_as_user.exe' >/dev/null

@@ -72,3 +72,22 @@ run_uninstaller() {
   [ "$out" = "exit 0" ] || fail "uninstall $1: $out"
   WINEPREFIX=$prefix timeout 120 "$wineserver" -w || fail "programs still running after $1"
 }
+
+# What the winget installer manifest that make dist wrote says of the installer: "silent" (its
+# silent switch), "arp <value>" (a value of its "Apps & features" entry), "location" (the default
+# install folder) or "code <meaning>" (the exit code of that meaning, such as packageInUse).
+winget_says() {
+  python3 - "$VANTIC_DIST_DIR/winget/Brisel.Vantic.installer.yaml" "$1" <<'PY'
+import sys, yaml
+manifest = yaml.safe_load(open(sys.argv[1], encoding="utf-8"))
+what, _, name = sys.argv[2].partition(" ")
+answers = {
+    "silent": lambda: manifest["InstallerSwitches"]["Silent"],
+    "arp": lambda: manifest["AppsAndFeaturesEntries"][0][name],
+    "location": lambda: manifest["InstallationMetadata"]["DefaultInstallLocation"],
+    "code": lambda: next(c["InstallerReturnCode"] for c in manifest["ExpectedReturnCodes"]
+                         if c["ReturnResponse"] == name),
+}
+print(answers[what]())
+PY
+}

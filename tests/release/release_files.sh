@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# What make dist wrote, read without running it: the four files and their checksums; the zip's
-# entries, with the user guide as a page that links only to pictures beside it; what the installer
-# packs: the same guide and license, and a picture of the program's own on its first and last
-# pages; one spelling of "license" in the guide and on the installer's pages; the shipped exe
-# stripped to at most half the size of the exe as built before releases existed (1,094,456 bytes),
-# linking to its debug symbols, which belong to it, share its build id and hold its code and unwind
-# tables; the exe importing at load time only libraries that the system keeps as known DLLs; the
-# installer asking for no elevation and taking the common controls from the system's side-by-side
-# store.
+# What make dist wrote, read without running it: the four files and their checksums, beside the
+# package managers' manifests (which manifests.sh checks); the zip's entries, with the user guide as
+# a page that links only to pictures beside it; what the installer packs: the same guide and
+# license, and a picture of the program's own on its first and last pages; one spelling of "license"
+# in the guide and on the installer's pages; the shipped exe stripped to at most half the size of
+# the exe as built before releases existed (1,094,456 bytes), linking to its debug symbols, which
+# belong to it, share its build id and hold its code and unwind tables; the exe importing at load
+# time only libraries that the system keeps as known DLLs; the installer asking for no elevation and
+# taking the common controls from the system's side-by-side store.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$(dirname "$here")")
@@ -21,8 +21,10 @@ name=vantic-$version-win64
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-[ "$(cd "$dist" && ls | sort)" = "$(printf '%s\n' SHA256SUMS "$name.debug" "$name.zip" \
-  "vantic-$version-setup.exe" | sort)" ] || fail "dist holds: $(ls "$dist")"
+[ "$(cd "$dist" && find . -type f | sort)" = "$(printf './%s\n' SHA256SUMS "$name.debug" "$name.zip" \
+  "vantic-$version-setup.exe" scoop/vantic.json winget/Brisel.Vantic.yaml \
+  winget/Brisel.Vantic.installer.yaml winget/Brisel.Vantic.locale.en-US.yaml | sort)" ] ||
+  fail "dist holds: $(cd "$dist" && find . -type f)"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
 [ "$(wc -l <"$dist/SHA256SUMS")" = 3 ] || fail "SHA256SUMS lists $(wc -l <"$dist/SHA256SUMS") files"
 # Each line as the guide's PowerShell line reads it: the checksum in hex, two spaces, the bare name.
