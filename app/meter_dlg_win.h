@@ -14,6 +14,7 @@
 #include "framework/message_filter.h"
 #include "framework/message_map.h"
 #include "framework/presence_notifications.h"
+#include "framework/system_functions.h"
 #include "probes/counters_win.h"
 #include "probes/interface_traffic.h"
 #include "probes/network_win.h"
@@ -28,6 +29,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   static constexpr UINT kFrameMs = 83;
   static constexpr UINT kAnimMs = 17;
   static constexpr UINT kRebootMs = 60000;
+  // The restart line may come a few seconds late: the system may delay the check by this much.
+  static constexpr ULONG kRebootToleranceMs = 10000;
   static constexpr UINT kTrayCallback = WM_APP + 10;
   static constexpr uint32_t kCounterIntervalMs = 500;
 
@@ -99,6 +102,11 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UsePresenceNotifications(PresenceNotifications& notifications) {
     m_presenceNotifications = &notifications;
   }
+  // The calls that newer systems have; tests pass ones that record what is asked of them.
+  void UseNewerCalls(CoalescableTimerFunction timer, SetProcessInformationFunction information) {
+    m_coalescableTimer = timer;
+    m_setProcessInformation = information;
+  }
 
   int32_t SampleMemory() override;
   bool SampleNetworkTotals(uint32_t& received, uint32_t& sent) override;
@@ -133,6 +141,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   ValueStore* m_valueStore = &m_registryStore;
   MessageFilter* m_messageFilter = &SystemMessageFilter();
   PresenceNotifications* m_presenceNotifications = &SystemPresenceNotifications();
+  CoalescableTimerFunction m_coalescableTimer = SystemCoalescableTimer();
+  SetProcessInformationFunction m_setProcessInformation = SystemSetProcessInformation();
   // Registrations for the session and console-display notifications; undone when the window goes.
   bool m_sessionNotifications = false;
   HPOWERNOTIFY m_displayNotifications = nullptr;
