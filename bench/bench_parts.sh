@@ -3,13 +3,14 @@
 # whole: bench_parts.exe times each probe call of a pass and each part of a frame; then it runs the
 # meter's frame timer alone, with nothing to do, and the CPU time of that program and of the
 # wineserver of its prefix over a steady stretch gives what a tick costs by itself (every tick is
-# a round trip through the wineserver). Writes build/bench/parts and prints it.
+# a round trip through the wineserver; the stretch is long because CPU time comes in ticks of
+# 10 ms). Writes build/bench/parts and prints it.
 #   bench/bench_parts.sh bench_parts.exe [seconds]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 exe=$1
-seconds=${2:-20}
+seconds=${2:-40}
 warmup=5
 run="$root/tools/wine-run.sh"
 . "$root/tools/own_procs.sh"

@@ -121,7 +121,7 @@ if [ "$data" != busy ] && [ -f "$parts" ]; then
     }
     END {
       if (n == 0) exit
-      line("device host", "on its own", device)
+      line("device host", " on its own", device)
       printf "running, %s data: where the %.2f %% goes (bench_parts.sh: median wall time a call under Wine)\n", data, whole
       for (i = 1; i <= n; ++i) print lines[i]
       printf "running, %s data:   these parts %.3f %% of one core, %.1f %% of the whole; the rest %.3f %%\n", data, sum, (whole > 0 ? 100 * sum / whole : 0), whole - sum
