@@ -6,9 +6,10 @@
 // meter makes that call while it is seen and while it is locked (it then samples and draws
 // nothing), so that bench/bench_running.sh can set each part beside the whole:
 //   parts: <name>: <ms> ms a call, <calls> a second seen, <calls> a second locked
-// With "ticks <seconds>", it runs the meter's frame timer for that long with nothing to do, for
-// bench/bench_parts.sh to measure what the ticks alone cost.
-//   bench_parts.exe [ticks <seconds>]
+// With "ticks <seconds>", it runs the meter's frame timer for that long with nothing to do, and
+// with "wait <seconds>" it only waits for messages, for bench/bench_parts.sh to measure what the
+// ticks alone cost.
+//   bench_parts.exe [ticks|wait <seconds>]
 
 #include <windows.h>
 
@@ -88,13 +89,15 @@ void Report(const char* name, double ms, double seen, double locked) {
               seen, locked);
 }
 
-// The frame timer's ticks and nothing else, for `seconds`; the ticks that came.
-int RunTicks(int seconds) {
+// The frame timer's ticks (or, without `timer`, nothing at all) for `seconds`; the ticks that
+// came, or -1 when the timer could not be started.
+int RunTicks(int seconds, bool timer) {
   const WindowHandle window(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"ticks", WS_POPUP, 0, 0,
                                             400, 150, nullptr, nullptr, nullptr, nullptr));
-  if (!window || !SetTimer(window.get(), CMeterDlg::kFrameTimerId, CMeterDlg::kFrameMs, nullptr)) {
-    return -1;
-  }
+  if (!window) return -1;
+  // The waiting form ends on a timer of its own, once, just after its time.
+  const UINT period = timer ? CMeterDlg::kFrameMs : 1000u * static_cast<UINT>(seconds) + 500u;
+  if (!SetTimer(window.get(), CMeterDlg::kFrameTimerId, period, nullptr)) return -1;
   const ULONGLONG end = GetTickCount64() + 1000ull * static_cast<ULONGLONG>(seconds);
   int ticks = 0;
   MSG msg;
@@ -108,11 +111,11 @@ int RunTicks(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "ticks") {
+  if (argc == 3 && (std::string(argv[1]) == "ticks" || std::string(argv[1]) == "wait")) {
     const int seconds = std::atoi(argv[2]);
-    const int ticks = RunTicks(seconds);
-    std::printf("ticks: %d in %d s\n", ticks, seconds);
-    return ticks > 0 ? 0 : 1;
+    const int ticks = RunTicks(seconds, std::string(argv[1]) == "ticks");
+    std::printf("%s: %d ticks in %d s\n", argv[1], ticks, seconds);
+    return ticks >= 0 ? 0 : 1;
   }
   constexpr double kFramesPerSecond = 1000.0 / CMeterDlg::kFrameMs;
   constexpr double kPassesPerSecond = kFramesPerSecond / kSamplePassTicks;
