@@ -81,6 +81,7 @@ bench: deps win
 	$(BENCH)/bench_curves
 	$(BENCH)/bench_curves 600 1280 512 cold
 	tools/test-session.sh bash -c "tools/wine-run.sh $(WIN)/bench_paint.exe && \
+	  bench/bench_parts.sh $(WIN)/bench_parts.exe && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe idle && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe locked && \
 	  bench/bench_running.sh $(WIN)/vantic.exe $(WIN)/e2e_driver.exe busy"

@@ -102,6 +102,8 @@ BOOL CMeterDlg::OnInitDialog() {
   TakeFirstNetworkTotals();
   SampleMemory();
 
+  // The meter's work is background work; its frame timer keeps its period.
+  RequestEfficientExecution(m_setProcessInformation);
   // The transition timer runs only while a transition runs (RunTransitionTimer).
   StartTimers();
 
@@ -112,7 +114,10 @@ BOOL CMeterDlg::OnInitDialog() {
 
 void CMeterDlg::StartTimers() {
   if (m_frameTimer == 0) m_frameTimer = ::SetTimer(m_hWnd, kFrameTimerId, kFrameMs, nullptr);
-  if (m_rebootTimer == 0) m_rebootTimer = ::SetTimer(m_hWnd, kRebootTimerId, kRebootMs, nullptr);
+  if (m_rebootTimer == 0) {
+    m_rebootTimer =
+        SetTolerantTimer(m_hWnd, kRebootTimerId, kRebootMs, kRebootToleranceMs, m_coalescableTimer);
+  }
   // A timer that could not be started (the user's handles or the desktop's heap ran short) would
   // leave the strip still or its restart line stale for good: it is started again every second.
   if (m_frameTimer == 0 || m_rebootTimer == 0) RetryEverySecond();

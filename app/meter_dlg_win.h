@@ -15,6 +15,7 @@
 #include "framework/message_map.h"
 #include "framework/presence_notifications.h"
 #include "framework/window_cloaking.h"
+#include "framework/system_functions.h"
 #include "probes/counters_win.h"
 #include "probes/interface_traffic.h"
 #include "probes/network_win.h"
@@ -29,6 +30,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   static constexpr UINT kFrameMs = 83;
   static constexpr UINT kAnimMs = 17;
   static constexpr UINT kRebootMs = 60000;
+  // The restart line may come a few seconds late: the system may delay the check by this much.
+  static constexpr ULONG kRebootToleranceMs = 10000;
   static constexpr UINT kTrayCallback = WM_APP + 10;
   static constexpr uint32_t kCounterIntervalMs = 500;
 
@@ -104,6 +107,11 @@ class CMeterDlg : public CDialog, public MeterCore {
   }
   // Whether the strip is on another virtual desktop is asked of this; tests pass their own.
   void UseCloaking(WindowCloaking& cloaking) { m_cloaking = &cloaking; }
+  // The calls that newer systems have; tests pass ones that record what is asked of them.
+  void UseNewerCalls(CoalescableTimerFunction timer, SetProcessInformationFunction information) {
+    m_coalescableTimer = timer;
+    m_setProcessInformation = information;
+  }
 
   int32_t SampleMemory() override;
   bool SampleNetworkTotals(uint64_t& received, uint64_t& sent) override;
@@ -140,6 +148,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   MessageFilter* m_messageFilter = &SystemMessageFilter();
   PresenceNotifications* m_presenceNotifications = &SystemPresenceNotifications();
   WindowCloaking* m_cloaking = &SystemWindowCloaking();
+  CoalescableTimerFunction m_coalescableTimer = SystemCoalescableTimer();
+  SetProcessInformationFunction m_setProcessInformation = SystemSetProcessInformation();
   // Registrations for the session and console-display notifications; undone when the window goes.
   bool m_sessionNotifications = false;
   HPOWERNOTIFY m_displayNotifications = nullptr;

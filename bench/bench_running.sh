@@ -8,7 +8,9 @@
 # every curve moves and both scales keep changing. On locked data the meter reads what Wine gives,
 # as on idle data, but its session is locked (the system's message, as Wine sends none): it draws
 # nothing and samples once a second; its cost is set beside that of the last idle run, with the
-# goal of at most a quarter of it.
+# goal of at most a quarter of it. On idle and locked data, when bench_parts has written its
+# figures to build/bench/parts (make bench does), the cost is set beside its parts: each probe call
+# of a pass and, when frames are drawn, each part of a frame, as a share of the whole.
 #   bench/bench_running.sh vantic.exe driver.exe [idle|busy|locked] [seconds] [warm-up seconds]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -95,8 +97,33 @@ awk -v meter="$pid" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v rss="$rss" -v 
     printf "running, %s data:   rest of the prefix %.2f %% (%s )\n", data, ticks["other"] * share, others
     printf "running, %s data: resident memory of the process %.1f MiB\n", data, rss / 1024
     printf "%.4f\n", total > (results "/running-" data)
+    printf "%.4f\n", ticks["device host"] * share > (results "/running-" data ".device")
   }' results="$results" <(echo "$before") <(echo "$after")
 if [ "$data" = locked ] && [ -f "$results/running-idle" ]; then
   awk -v locked="$(cat "$results/running-locked")" -v seen="$(cat "$results/running-idle")" 'BEGIN {
     printf "running, locked: %.2f %% of one core against %.2f %% seen (idle data): %.2f of it (goal at most 0.25)\n", locked, seen, (seen > 0 ? locked / seen : 0) }'
+fi
+
+# Where it goes: each part's median time a call, times the calls a second of the running meter,
+# seen or locked; the device host of the prefix polls on its own.
+parts=$results/parts
+if [ "$data" != busy ] && [ -f "$parts" ]; then
+  awk -F': ' -v data="$data" -v whole="$(cat "$results/running-$data")" \
+    -v device="$(cat "$results/running-$data.device")" '
+    function line(name, text, cost) {
+      sum += cost
+      lines[++n] = sprintf("running, %s data:   %-22s %-34s = %.3f %% of one core, %4.1f %% of the whole", data, name, text, cost, (whole > 0 ? 100 * cost / whole : 0))
+    }
+    NF >= 3 {
+      split($3, f, " ")
+      rate = data == "locked" ? f[9] : f[5]
+      if (rate > 0) line($2, sprintf("%7.4f ms x %5.2f a second", f[1], rate), f[1] * rate / 10)
+    }
+    END {
+      if (n == 0) exit
+      line("device host", " on its own", device)
+      printf "running, %s data: where the %.2f %% goes (bench_parts.sh: median wall time a call under Wine)\n", data, whole
+      for (i = 1; i <= n; ++i) print lines[i]
+      printf "running, %s data:   these parts %.3f %% of one core, %.1f %% of the whole; the rest %.3f %%\n", data, sum, (whole > 0 ? 100 * sum / whole : 0), whole - sum
+    }' "$parts"
 fi

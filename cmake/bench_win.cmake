@@ -7,3 +7,7 @@ target_link_libraries(frame_rate PRIVATE vantic_lib)
 # The curve benchmark built for the target too: the same curves under Wine, without GDI around them.
 add_executable(bench_curves ${PROJECT_SOURCE_DIR}/bench/bench_curves.cpp)
 target_link_libraries(bench_curves PRIVATE vantic_lib)
+# Where the running meter's time goes: each probe call of a pass and each part of a frame, timed
+# apart under Wine.
+add_executable(bench_parts ${PROJECT_SOURCE_DIR}/bench/bench_parts_win.cpp)
+target_link_libraries(bench_parts PRIVATE vantic_lib)

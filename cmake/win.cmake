@@ -6,7 +6,7 @@ include(cmake/delay_imports.cmake)
 vantic_delay_imports(VANTIC_DELAYED_LIBS pdh pdh.dll iphlpapi IPHLPAPI.DLL gdiplus gdiplus.dll
                      comctl32 COMCTL32.dll version VERSION.dll wtsapi32 WTSAPI32.dll
                      shcore SHCORE.dll dwmapi dwmapi.dll)
-set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 psapi advapi32 ${VANTIC_DELAYED_LIBS})
+set(VANTIC_SYSTEM_LIBS user32 gdi32 shell32 advapi32 ${VANTIC_DELAYED_LIBS})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 # No link time in the PE header, and no build paths in the objects, so that two builds of the same
 # sources give the same bytes. The build id, a hash of those bytes, goes into the debug directory as

@@ -15,15 +15,15 @@ int32_t TruncateSaturated(float value) {
 
 }  // namespace
 
-std::optional<MemoryFigures> ComputeMemoryFigures(const PerformanceFigures& figures) {
-  const float pageSize = static_cast<float>(figures.pageSize);
-  const float commitLimit = static_cast<float>(figures.commitLimit);
-  const float physicalTotal = static_cast<float>(figures.physicalTotal);
-  const float physicalAvailable = static_cast<float>(figures.physicalAvailable);
+std::optional<MemoryFigures> ComputeMemoryFigures(const MemoryCounts& counts) {
+  const float unitBytes = static_cast<float>(counts.unitBytes);
+  const float commitLimit = static_cast<float>(counts.commitLimit);
+  const float physicalTotal = static_cast<float>(counts.physicalTotal);
+  const float physicalAvailable = static_cast<float>(counts.physicalAvailable);
 
-  const float total = physicalTotal * pageSize;
-  const float available = physicalAvailable * pageSize;
-  const float commit = commitLimit * pageSize;
+  const float total = physicalTotal * unitBytes;
+  const float available = physicalAvailable * unitBytes;
+  const float commit = commitLimit * unitBytes;
   // The load multiplies before it divides; an available amount near the top of single precision
   // would make that product infinite and the load -infinity, even with nothing in use.
   const float availableTimes100 = available * 100.0f;

@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
-// The fields of PERFORMANCE_INFORMATION that the probe uses (counts in pages, page size in bytes).
-struct PerformanceFigures {
-  uint64_t physicalTotal = 0;
-  uint64_t physicalAvailable = 0;
-  uint64_t commitLimit = 0;
-  uint64_t pageSize = 0;
+// The system's memory amounts that the probe uses, as counts of units of unitBytes bytes: byte
+// counts (unit 1) as the system gives them, or page counts and the page size. Each amount is the
+// count times the unit, multiplied in single precision; with a unit that is a power of two both
+// forms of one amount give the same figures to the last bit.
+struct MemoryCounts {
+  uint64_t physicalTotal = 0;      // the physical memory Windows can use
+  uint64_t physicalAvailable = 0;  // of it, what can be reused at once
+  uint64_t commitLimit = 0;        // the memory that can be committed
+  uint64_t unitBytes = 0;
 };
 
 struct MemoryFigures {
@@ -18,7 +21,7 @@ struct MemoryFigures {
   std::wstring text;    // "%.1fGb / %.1fGb (%.1fGb virtual)": used, total, commit limit
 };
 
-// The percentage and the text, or nullopt when the figures cannot give them (a total of 0,
-// which would divide by zero, or a product beyond single precision). A percentage beyond the
-// int32_t range (only from nonsense figures) saturates.
-std::optional<MemoryFigures> ComputeMemoryFigures(const PerformanceFigures& figures);
+// The percentage and the text, or nullopt when the counts cannot give them (a total of 0, which
+// would divide by zero, or a product beyond single precision). A percentage beyond the int32_t
+// range (only from nonsense counts) saturates.
+std::optional<MemoryFigures> ComputeMemoryFigures(const MemoryCounts& counts);

@@ -1,17 +1,19 @@
 #include "probes/memory_win.h"
 
 #include <windows.h>
-#include <psapi.h>
 
-std::optional<PerformanceFigures> ReadPerformanceFigures() {
-  PERFORMANCE_INFORMATION info{};
-  if (!::GetPerformanceInfo(&info, sizeof(info))) return std::nullopt;
-  return PerformanceFigures{info.PhysicalTotal, info.PhysicalAvailable, info.CommitLimit,
-                            info.PageSize};
+std::optional<MemoryCounts> ReadMemoryCounts() {
+  // The same three amounts as the system's performance information, without its count of every
+  // process, thread and handle of the system, which walks them all on each call. The commit limit
+  // is the process's own where that is lower (a job's limit).
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  if (!::GlobalMemoryStatusEx(&status)) return std::nullopt;
+  return MemoryCounts{status.ullTotalPhys, status.ullAvailPhys, status.ullTotalPageFile, 1};
 }
 
 std::optional<MemoryFigures> ReadMemoryFigures() {
-  const std::optional<PerformanceFigures> figures = ReadPerformanceFigures();
-  if (!figures) return std::nullopt;
-  return ComputeMemoryFigures(*figures);
+  const std::optional<MemoryCounts> counts = ReadMemoryCounts();
+  if (!counts) return std::nullopt;
+  return ComputeMemoryFigures(*counts);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The memory probe's system read over GetPerformanceInfo.
+// The memory probe's system read over GlobalMemoryStatusEx.
 
 #include <optional>
 
 #include "probes/memory_figures.h"
 
-// The used fields of GetPerformanceInfo's record; nullopt when the call fails.
-std::optional<PerformanceFigures> ReadPerformanceFigures();
+// The physical total, the available amount and the commit limit in bytes (unit 1); nullopt when
+// the call fails.
+std::optional<MemoryCounts> ReadMemoryCounts();
 
-// The memory load and text, or nullopt when GetPerformanceInfo fails or reports a total of 0
+// The memory load and text, or nullopt when GlobalMemoryStatusEx fails or reports a total of 0
 // (the caller then keeps its previous text and percentage).
 std::optional<MemoryFigures> ReadMemoryFigures();

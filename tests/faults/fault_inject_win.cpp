@@ -1,9 +1,10 @@
 // The fault injector: a library that tests/faults/fault_launch_win.cpp loads into the real
 // vantic.exe before its entry point runs. It points the program's import entries for the calls
 // that can fail at hooks of its own; the calls that the program resolves late (the counters, the
-// interface table) are caught where the delay-load helper asks for them, by GetProcAddress. A hook
-// passes its call on, or fails it as the system does when it runs short: the documented failure
-// result and a last error of the kind that comes with it. Nothing of this is in the program.
+// interface table, the calls of newer systems) are caught where they are asked for, by
+// GetProcAddress. A hook passes its call on, or fails it as the system does when it runs short:
+// the documented failure result and a last error of the kind that comes with it. Nothing of this
+// is in the program.
 //
 // What to do comes from the plan file named by VANTIC_FAULT_PLAN, one entry a line:
 //   record                                  log every distinct stack of every hooked call
@@ -66,6 +67,7 @@ using ReallocFn = void* (*)(void*, size_t);
   X(user32, CreateDialogParamW, decltype(&::CreateDialogParamW), 0, ERROR_NOT_ENOUGH_MEMORY)       \
   X(user32, CreateWindowExW, decltype(&::CreateWindowExW), 0, ERROR_NOT_ENOUGH_MEMORY)             \
   X(user32, SetTimer, decltype(&::SetTimer), 0, ERROR_NOT_ENOUGH_MEMORY)                           \
+  X(user32, SetCoalescableTimer, decltype(&::SetCoalescableTimer), 0, ERROR_NOT_ENOUGH_MEMORY)     \
   X(user32, SetWindowPos, decltype(&::SetWindowPos), 0, ERROR_NOT_ENOUGH_MEMORY)                   \
   X(user32, LoadMenuW, decltype(&::LoadMenuW), 0, ERROR_NOT_ENOUGH_MEMORY)                         \
   X(user32, TrackPopupMenu, decltype(&::TrackPopupMenu), 0, ERROR_NOT_ENOUGH_MEMORY)               \

@@ -1,5 +1,5 @@
-// The memory probe's figures from any performance information: page counts and a page size of
-// any 64-bit value, and figures as a real machine has them. Whenever the amounts are finite in
+// The memory probe's figures from any memory counts: counts and a unit of any 64-bit value, and
+// counts as a real machine has them, in bytes or in pages. Whenever the amounts are finite in
 // single precision and the total positive, the probe must give a result; the load must never exceed
 // 100 percent and must not be negative while the available memory fits the total; the text must
 // hold exactly the three amounts in its format, each the computed amount rounded to one decimal,
@@ -20,15 +20,15 @@
 
 namespace {
 
-PerformanceFigures Figures(FuzzedDataProvider& in) {
+MemoryCounts Figures(FuzzedDataProvider& in) {
   if (in.ConsumeBool()) {
     return {in.ConsumeIntegral<uint64_t>(), in.ConsumeIntegral<uint64_t>(),
             in.ConsumeIntegral<uint64_t>(), in.ConsumeIntegral<uint64_t>()};
   }
-  // A machine's figures: pages of 4 to 64 KiB, up to 2^40 pages of memory.
-  constexpr uint64_t kPageSizes[] = {4096, 8192, 16384, 65536};
-  PerformanceFigures f;
-  f.pageSize = kPageSizes[in.ConsumeIntegralInRange<size_t>(0, 3)];
+  // A machine's counts: bytes, or pages of 4 to 64 KiB, up to 2^40 of them.
+  constexpr uint64_t kUnits[] = {1, 4096, 8192, 16384, 65536};
+  MemoryCounts f;
+  f.unitBytes = kUnits[in.ConsumeIntegralInRange<size_t>(0, 4)];
   f.physicalTotal = in.ConsumeIntegralInRange<uint64_t>(0, uint64_t{1} << 40);
   f.physicalAvailable = in.ConsumeBool()
                             ? in.ConsumeIntegralInRange<uint64_t>(0, f.physicalTotal)
@@ -47,13 +47,13 @@ bool PrintedAs(double printed, float amount) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const PerformanceFigures f = Figures(in);
+  const MemoryCounts f = Figures(in);
   const std::optional<MemoryFigures> result = ComputeMemoryFigures(f);
 
-  const float page = static_cast<float>(f.pageSize);
-  const float total = static_cast<float>(f.physicalTotal) * page;
-  const float available = static_cast<float>(f.physicalAvailable) * page;
-  const float commit = static_cast<float>(f.commitLimit) * page;
+  const float unit = static_cast<float>(f.unitBytes);
+  const float total = static_cast<float>(f.physicalTotal) * unit;
+  const float available = static_cast<float>(f.physicalAvailable) * unit;
+  const float commit = static_cast<float>(f.commitLimit) * unit;
   const bool usable = total > 0.0f && std::isfinite(total) && std::isfinite(available) &&
                       std::isfinite(commit) && std::isfinite(available * 100.0f);
   FUZZ_CHECK(result.has_value() == usable,

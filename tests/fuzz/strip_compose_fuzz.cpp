@@ -60,9 +60,8 @@ class FuzzMeter : public MeterCore {
  protected:
   int32_t SampleMemory() override {
     // The window keeps the previous text and load when a reading gives none.
-    const PerformanceFigures figures{in.ConsumeIntegral<uint64_t>(), in.ConsumeIntegral<uint64_t>(),
-                                     in.ConsumeIntegral<uint64_t>(),
-                                     in.ConsumeIntegral<uint64_t>()};
+    const MemoryCounts figures{in.ConsumeIntegral<uint64_t>(), in.ConsumeIntegral<uint64_t>(),
+                               in.ConsumeIntegral<uint64_t>(), in.ConsumeIntegral<uint64_t>()};
     if (std::optional<MemoryFigures> read = ComputeMemoryFigures(figures)) {
       m_memText = std::move(read->text);
       m_memPercent = read->percent;

@@ -127,6 +127,12 @@ done
 for dll in pdh.dll iphlpapi.dll gdiplus.dll comctl32.dll; do
   grep -qi -a "$dll" "$exe" || fail "no late import of $dll"
 done
+# The memory probe reads the system's memory status, not its performance information, which counts
+# every process, thread and handle of the system on each call.
+$objdump -p "$exe" >"$work/imports"
+! grep -qiw -e 'K32GetPerformanceInfo' -e 'GetPerformanceInfo' "$work/imports" ||
+  fail "vantic.exe imports GetPerformanceInfo"
+grep -qw 'GlobalMemoryStatusEx' "$work/imports" || fail "vantic.exe does not import GlobalMemoryStatusEx"
 
 # The installer's manifest: the user's rights, and common controls 6.
 setup=$dist/vantic-$version-setup.exe

@@ -52,7 +52,7 @@ constexpr int32_t kRebootStates[] = {0, 1, 2, 2};
 constexpr const wchar_t* kRebootTexts[] = {L"", L"error CBS", L"Windows Update",
                                            L"Component Based Servicing / Windows Update",
                                            L"Pending File Rename"};
-constexpr PerformanceFigures kMemoryFigures[] = {
+constexpr MemoryCounts kMemoryFigures[] = {
     {4194304, 1572864, 4980736, 4096}, {0, 0, 0, 4096}, {1, ~0ull, 1, 1u << 20}, {3, 1, 3, 1}};
 // The tick count starts 20 s before its 32 bits wrap.
 constexpr uint64_t kFirstTick = (uint64_t{1} << 32) - 20000;

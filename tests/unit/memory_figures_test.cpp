@@ -8,15 +8,15 @@ namespace {
 constexpr uint64_t kGiB = 1ull << 30;
 constexpr uint64_t kPage = 4096;
 
-PerformanceFigures Pages(uint64_t totalBytes, uint64_t availableBytes, uint64_t commitBytes,
-                         uint64_t page = kPage) {
+MemoryCounts Pages(uint64_t totalBytes, uint64_t availableBytes, uint64_t commitBytes,
+                   uint64_t page = kPage) {
   return {totalBytes / page, availableBytes / page, commitBytes / page, page};
 }
 
 TEST(MemoryFigures, Table) {
   struct Row {
     const char* name;
-    PerformanceFigures figures;
+    MemoryCounts figures;
     int32_t percent;
     const wchar_t* text;
   };
@@ -46,6 +46,14 @@ TEST(MemoryFigures, Table) {
     ASSERT_TRUE(figures.has_value());
     EXPECT_EQ(figures->percent, row.percent);
     EXPECT_EQ(figures->text, row.text);
+    // The system gives the amounts in bytes: the same amounts as byte counts, the same figures.
+    const MemoryCounts& pages = row.figures;
+    const auto bytes = ComputeMemoryFigures({pages.physicalTotal * pages.unitBytes,
+                                             pages.physicalAvailable * pages.unitBytes,
+                                             pages.commitLimit * pages.unitBytes, 1});
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->percent, row.percent);
+    EXPECT_EQ(bytes->text, row.text);
   }
 }
 
@@ -59,6 +67,16 @@ TEST(MemoryFigures, SinglePrecisionInThePartsOrder) {
   const auto rounded = ComputeMemoryFigures({4194304, 838861, 4194304, kPage});
   ASSERT_TRUE(rounded.has_value());
   EXPECT_EQ(rounded->percent, 80);
+  // The same in bytes: the byte count rounds to single precision as the page count times the page
+  // size does.
+  const auto inBytes = ComputeMemoryFigures({4194304 * kPage, 838861 * kPage, 4194304 * kPage, 1});
+  ASSERT_TRUE(inBytes.has_value());
+  EXPECT_EQ(inBytes->percent, 80);
+  // Byte counts that are no multiple of a page, each rounded to single precision as it stands:
+  // 79.99999998 % exactly, which double arithmetic truncates to 79.
+  const auto unaligned = ComputeMemoryFigures({3435973837, 687194768, 3435973837, 1});
+  ASSERT_TRUE(unaligned.has_value());
+  EXPECT_EQ(unaligned->percent, 80);
 }
 
 TEST(MemoryFigures, ZeroTotalIsAFailedReading) {

@@ -1,7 +1,9 @@
-// The memory probe against Wine's real performance information.
+// The memory probe against Wine's real memory figures, and beside the system's performance
+// information, which gives the same three amounts in pages.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cmath>
 #include <cwchar>
@@ -19,18 +21,53 @@ MEMORYSTATUSEX MemoryStatus() {
   return status;
 }
 
-TEST(WinMemory, PerformanceFiguresMatchTheSystem) {
-  const auto figures = ReadPerformanceFigures();
-  ASSERT_TRUE(figures.has_value());
-  const MEMORYSTATUSEX status = MemoryStatus();
-  ASSERT_GT(figures->pageSize, 0u);
-  EXPECT_EQ(figures->pageSize % 4096, 0u);
-  const uint64_t total = figures->physicalTotal * figures->pageSize;
-  EXPECT_LE(total > status.ullTotalPhys ? total - status.ullTotalPhys : status.ullTotalPhys - total,
-            figures->pageSize)
-      << "total memory " << total << " against " << status.ullTotalPhys;
-  EXPECT_LE(figures->physicalAvailable, figures->physicalTotal);
-  EXPECT_GE(figures->commitLimit, figures->physicalTotal - figures->pageSize);
+PERFORMANCE_INFORMATION PerformanceInfo() {
+  PERFORMANCE_INFORMATION info{};
+  EXPECT_TRUE(GetPerformanceInfo(&info, sizeof(info)));
+  return info;
+}
+
+// One reading of the probe between two of the performance information that agree on the available
+// memory, which the machine's other processes keep moving: the probe's read then saw the same
+// memory as both.
+struct SameMoment {
+  PERFORMANCE_INFORMATION info{};
+  MemoryCounts counts;
+  MemoryFigures figures;
+};
+
+bool ReadAtOneMoment(SameMoment& moment) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const PERFORMANCE_INFORMATION before = PerformanceInfo();
+    const std::optional<MemoryCounts> counts = ReadMemoryCounts();
+    const std::optional<MemoryFigures> figures = ReadMemoryFigures();
+    const PERFORMANCE_INFORMATION after = PerformanceInfo();
+    if (!counts || !figures) return false;
+    if (before.PhysicalAvailable == after.PhysicalAvailable &&
+        before.CommitLimit == after.CommitLimit) {
+      moment = {before, *counts, *figures};
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(WinMemory, TheProbesAmountsAndTextAreThoseOfThePerformanceInformation) {
+  SameMoment moment;
+  ASSERT_TRUE(ReadAtOneMoment(moment)) << "the available memory never held still";
+  const PERFORMANCE_INFORMATION& info = moment.info;
+  ASSERT_GT(info.PageSize, 0u);
+  EXPECT_EQ(moment.counts.unitBytes, 1u);
+  EXPECT_EQ(moment.counts.physicalTotal, info.PhysicalTotal * info.PageSize);
+  EXPECT_EQ(moment.counts.physicalAvailable, info.PhysicalAvailable * info.PageSize);
+  EXPECT_EQ(moment.counts.commitLimit, info.CommitLimit * info.PageSize);
+
+  // The figures from the pages and from the bytes: the same load and the same text.
+  const std::optional<MemoryFigures> fromPages = ComputeMemoryFigures(
+      {info.PhysicalTotal, info.PhysicalAvailable, info.CommitLimit, info.PageSize});
+  ASSERT_TRUE(fromPages.has_value());
+  EXPECT_EQ(moment.figures.percent, fromPages->percent);
+  EXPECT_EQ(moment.figures.text, fromPages->text);
 }
 
 TEST(WinMemory, ReadingIsPlausibleAndFormatted) {
@@ -67,10 +104,10 @@ TEST(WinMemory, ReadingIsPlausibleAndFormatted) {
 }
 
 TEST(WinMemory, ReadingFollowsTheSameFigures) {
-  // The Win32 read and the pure arithmetic agree on one set of figures.
-  const auto figures = ReadPerformanceFigures();
-  ASSERT_TRUE(figures.has_value());
-  const auto computed = ComputeMemoryFigures(*figures);
+  // The Win32 read and the pure arithmetic agree on one set of counts.
+  const auto counts = ReadMemoryCounts();
+  ASSERT_TRUE(counts.has_value());
+  const auto computed = ComputeMemoryFigures(*counts);
   ASSERT_TRUE(computed.has_value());
   const auto read = ReadMemoryFigures();
   ASSERT_TRUE(read.has_value());

@@ -15,12 +15,32 @@
 
 namespace {
 
+// What the meter asked of the calls that newer systems have. The timer is then made for real, so
+// that the meter's timers run as they would.
+std::vector<UINT_PTR> g_tolerantTimers;  // identifier, period and tolerance of each
+std::vector<ULONG> g_throttlingMasks;    // control and state mask of each request
+
+UINT_PTR WINAPI RecordTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC, ULONG tolerance) {
+  g_tolerantTimers.insert(g_tolerantTimers.end(), {id, elapseMs, tolerance});
+  return ::SetTimer(window, id, elapseMs, nullptr);
+}
+
+BOOL WINAPI RecordInformation(HANDLE, PROCESS_INFORMATION_CLASS kind, LPVOID information,
+                              DWORD size) {
+  if (kind == ProcessPowerThrottling && size == sizeof(PROCESS_POWER_THROTTLING_STATE)) {
+    const auto* state = static_cast<const PROCESS_POWER_THROTTLING_STATE*>(information);
+    g_throttlingMasks.insert(g_throttlingMasks.end(), {state->ControlMask, state->StateMask});
+  }
+  return FALSE;
+}
+
 // With the real probes.
 class LiveMeter : public Scripted<LiveMeter> {};
 
 // With the probes replaced by fixed readings and the saves and display updates counted.
 class ScriptedMeter : public Scripted<ScriptedMeter> {
  public:
+  ScriptedMeter() { UseNewerCalls(&RecordTimer, &RecordInformation); }
   int saves = 0;
   int passes = 0;
   int displayUpdates = 0;
@@ -84,8 +104,15 @@ TEST(MeterWindow, ComesUpFromTheTemplateAsABorderlessToolWindow) {
 }
 
 TEST(MeterWindow, InitialisesTimersBitmapAndState) {
+  g_tolerantTimers.clear();
+  g_throttlingMasks.clear();
   ScriptedMeter meter;
   meter.script = [&](ScriptedMeter& m) {
+    // The restart check's minute may be delayed by ten seconds; the frame timer is a plain one.
+    EXPECT_EQ(g_tolerantTimers, (std::vector<UINT_PTR>{1226, 60000, 10000}));
+    // Asked once, as the window starts: execution speed throttled, and nothing else.
+    EXPECT_EQ(g_throttlingMasks, (std::vector<ULONG>{PROCESS_POWER_THROTTLING_EXECUTION_SPEED,
+                                                     PROCESS_POWER_THROTTLING_EXECUTION_SPEED}));
     EXPECT_EQ(m.m_frameTimer, 1224u);
     EXPECT_EQ(m.m_animTimer, 0u) << "no transition runs yet";
     EXPECT_EQ(m.m_rebootTimer, 1226u);
