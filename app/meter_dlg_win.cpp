@@ -45,6 +45,7 @@ const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
     OnMessage<WM_TIMECHANGE, &CMeterDlg::OnTimeChange>(),
     OnMessage<WM_SETTINGCHANGE, &CMeterDlg::OnSettingChange>(),
     OnMessage<WM_DESTROY, &CMeterDlg::OnDestroy>(),
+    OnMessage<WM_DISPLAYCHANGE, &CMeterDlg::OnDisplayChange>(),
 };
 
 CMeterDlg::CMeterDlg(CWnd* parent) : CMeterDlg(SystemCounterHost(), parent) {}

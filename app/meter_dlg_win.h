@@ -8,6 +8,7 @@
 
 #include "app/registry_value_store_win.h"
 #include "app/settings_store.h"
+#include "app/monitor_queries_win.h"
 #include "model/meter_core.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
@@ -50,6 +51,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   LRESULT OnTimeChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  // The monitors changed: the strip is shown where a monitor shows it.
+  LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
 
   // Pointer handling, settings commands and the owner-drawn menu.
   void OnLButtonDown(UINT flags, POINT point);
@@ -96,6 +99,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   // The shell's messages are let through this filter; tests pass one that records them.
   void UseMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
   // Who can see the strip is asked of these; tests pass ones that record the registrations.
+  // The monitors are asked of these; tests pass a table.
+  void UseMonitors(MonitorQueries& monitors) { m_monitors = &monitors; }
   void UsePresenceNotifications(PresenceNotifications& notifications) {
     m_presenceNotifications = &notifications;
   }
@@ -153,6 +158,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   // The window as a drag or resize found it: what the gesture changed is the user's, the rest of
   // the place and size stays pending.
   PixelRect m_gestureFrom;
+  // The place as stored, kept until the user moves or resizes the strip, and as shown.
+  StripPlace m_place;
+  MonitorQueries* m_monitors = &SystemMonitors();
   PixelRect WindowRect() const;
   void EndWindowGesture();
 
