@@ -30,6 +30,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   static constexpr UINT kAnimMs = 17;
   static constexpr UINT kRebootMs = 60000;
   static constexpr UINT kTrayCallback = WM_APP + 10;
+  static constexpr UINT kOpenSettingsMenu = WM_APP + 11;
   static constexpr uint32_t kCounterIntervalMs = 500;
 
   explicit CMeterDlg(CWnd* parent = nullptr);
@@ -45,6 +46,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   BOOL OnEraseBkgnd(HDC dc);
   LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
   LRESULT OnTrayNotification(WPARAM wParam, LPARAM lParam);
+  // A later start asks for the settings menu: answered at once, the menu opens at the strip.
+  LRESULT OnOpenSettings(WPARAM wParam, LPARAM lParam);
+  LRESULT OnOpenSettingsMenu(WPARAM wParam, LPARAM lParam);
   // Who can see the strip, and the local time zone of the hover time.
   LRESULT OnSessionChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
