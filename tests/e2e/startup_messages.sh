@@ -13,16 +13,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 driver windows | grep -q ' class #32770 visible ' || fail "no start-up message came up"
-"$run" "$VANTIC_EXE" &
-second=$!
-for _ in $(seq 1 100); do
-  kill -0 "$second" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$second" 2>/dev/null && kill "$second" && fail "the second start still ran after 10 s"
-status=0
-wait "$second" || status=$?
-[ "$status" = 0 ] || fail "the second start's exit status: $status"
+second_start_ends
 boxes=$(driver boxes 2 30000) || fail "message boxes: $boxes"
 expected="box: ERROR adding read counter to DiskUsage object: 0xc0000bb9
 box: ERROR adding write counter to DiskUsage object: 0xc0000bb9"

@@ -35,16 +35,7 @@ driver no-menu 10000 || fail "a click elsewhere did not close the menu"
 # icon, this meter's windows as they were.
 own_windows() { driver windows | grep -v ' class #32768 ' || true; }
 windows=$(own_windows)
-"$run" "$VANTIC_EXE" &
-second=$!
-for _ in $(seq 1 100); do
-  kill -0 "$second" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$second" 2>/dev/null && kill "$second" && fail "the second start still ran after 10 s"
-status=0
-wait "$second" || status=$?
-[ "$status" = 0 ] || fail "the second start's exit status: $status"
+second_start_ends
 read -r mx my _ _ < <(driver menu 10000) || fail "the second start opened no settings menu"
 read -r sx sy _ _ < <(driver rect)
 [ "$mx $my" = "$sx $sy" ] || fail "the menu at ($mx, $my), the strip at ($sx, $sy)"

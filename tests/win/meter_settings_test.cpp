@@ -253,6 +253,16 @@ void StoreNineValues() {
   }
 }
 
+// A press at client point `press` of the strip, a move by `by` and a release, as the pointer does.
+void Drag(HWND w, POINT press, POINT by) {
+  const POINT from = ScreenOf(w, press);
+  const POINT to{from.x + by.x, from.y + by.y};
+  Mouse(w, WM_MOUSEMOVE, from);
+  Mouse(w, WM_LBUTTONDOWN, from, MK_LBUTTON);
+  Mouse(w, WM_MOUSEMOVE, to, MK_LBUTTON);
+  Mouse(w, WM_LBUTTONUP, to);
+}
+
 class LockedMeter : public Scripted<LockedMeter> {
  public:
   LockedMeter() { UseValueStore(store); }
@@ -343,12 +353,7 @@ TEST_F(MeterSettings, AGestureWhileThePlaceIsUnreadTakesOnlyWhatItChanged) {
     std::optional<WindowModes> unlocked;
     meter.script = [&](LockedMeter& m) {
       const HWND w = m.m_hWnd;
-      const POINT press = ScreenOf(w, row.press);
-      const POINT to{press.x + row.by.x, press.y + row.by.y};
-      Mouse(w, WM_MOUSEMOVE, press);
-      Mouse(w, WM_LBUTTONDOWN, press, MK_LBUTTON);
-      Mouse(w, WM_MOUSEMOVE, to, MK_LBUTTON);
-      Mouse(w, WM_LBUTTONUP, to);
+      Drag(w, row.press, row.by);
       savedWhileLocked = SavedTexts();
       m.store.openFails = false;
       m.Pass();
@@ -471,14 +476,7 @@ TEST_F(MeterSettings, AStripOnNoMonitorComesBackAndItsStoredPlaceStaysUntilMoved
       m.UseMonitors(SystemMonitors());
       SendMessageW(w, WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1000));
       undocking = place();
-      for (const Gesture& g : row.gestures) {
-        const POINT press = ScreenOf(w, g.press);
-        const POINT to{press.x + g.by.x, press.y + g.by.y};
-        Mouse(w, WM_MOUSEMOVE, press);
-        Mouse(w, WM_LBUTTONDOWN, press, MK_LBUTTON);
-        Mouse(w, WM_MOUSEMOVE, to, MK_LBUTTON);
-        Mouse(w, WM_LBUTTONUP, to);
-      }
+      for (const Gesture& g : row.gestures) Drag(w, g.press, g.by);
       PostMessageW(w, WM_CLOSE, 0, 0);
     };
     meter.DoModal();
