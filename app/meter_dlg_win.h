@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/monitor_queries_win.h"
 #include "app/registry_value_store_win.h"
 #include "app/settings_store.h"
-#include "app/monitor_queries_win.h"
 #include "model/meter_core.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
@@ -102,9 +102,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UseValueStore(ValueStore& store) { m_valueStore = &store; }
   // The shell's messages are let through this filter; tests pass one that records them.
   void UseMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
-  // Who can see the strip is asked of these; tests pass ones that record the registrations.
   // The monitors are asked of these; tests pass a table.
   void UseMonitors(MonitorQueries& monitors) { m_monitors = &monitors; }
+  // Who can see the strip is asked of these; tests pass ones that record the registrations.
   void UsePresenceNotifications(PresenceNotifications& notifications) {
     m_presenceNotifications = &notifications;
   }
