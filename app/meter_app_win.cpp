@@ -4,6 +4,7 @@
 
 #include "app/crash_dumps_win.h"
 #include "app/meter_dlg_win.h"
+#include "app/one_meter_win.h"
 
 // The one application object, constructed before the entry point runs.
 CMeterApp theApp;
@@ -19,6 +20,8 @@ constexpr DWORD kStartRetryMs = 1000;
 
 BOOL CMeterApp::InitInstance() {
   InstallCrashDumps();
+  // Started again while a meter runs: that meter shows its settings, and this start ends.
+  if (TheOneMeter().Claim() != OneMeter::Start::kFirst) return FALSE;
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
     if (attempt > 0) ::Sleep(kStartRetryMs);
     try {

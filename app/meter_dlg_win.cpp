@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/one_meter_win.h"
 #include "framework/dpi.h"
 #include "framework/gdiplus_win.h"
 #include "probes/memory_win.h"
@@ -41,12 +42,15 @@ const MsgEntry<CMeterDlg> CMeterDlg::s_messageMap[] = {
     OnCommand<ID_CLICK_THROUGH, &CMeterDlg::OnClickThrough>(),
     OnRegistered<&CMeterDlg::s_taskbarCreated, &CMeterDlg::OnTaskbarCreated>(),
     OnMessage<kTrayCallback, &CMeterDlg::OnTrayNotification>(),
+    OnRegistered<&OneMeter::s_openSettings, &CMeterDlg::OnOpenSettings>(),
+    OnMessage<kOpenSettingsMenu, &CMeterDlg::OnOpenSettingsMenu>(),
     OnMessage<WM_WTSSESSION_CHANGE, &CMeterDlg::OnSessionChange>(),
     OnMessage<WM_POWERBROADCAST, &CMeterDlg::OnPowerBroadcast>(),
     OnMessage<WM_TIMECHANGE, &CMeterDlg::OnTimeChange>(),
     OnMessage<WM_SETTINGCHANGE, &CMeterDlg::OnSettingChange>(),
     OnMessage<WM_DESTROY, &CMeterDlg::OnDestroy>(),
     OnMessage<WM_DPICHANGED, &CMeterDlg::OnDpiChanged>(),
+    OnMessage<WM_DISPLAYCHANGE, &CMeterDlg::OnDisplayChange>(),
 };
 
 CMeterDlg::CMeterDlg(CWnd* parent) : CMeterDlg(SystemCounterHost(), parent) {}
@@ -109,6 +113,7 @@ BOOL CMeterDlg::OnInitDialog() {
 
   CheckPendingReboot();
   WatchPresence();
+  TheOneMeter().Publish(m_hWnd);
   return TRUE;
 }
 
@@ -130,6 +135,8 @@ bool CMeterDlg::OnRetry() {
 
 void CMeterDlg::OnCancel() {
   SaveSettings();
+  // Saved for the last time: a start from now on runs a meter of its own.
+  TheOneMeter().Release();
   CDialog::OnCancel();
 }
 

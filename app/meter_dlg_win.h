@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/monitor_queries_win.h"
 #include "app/registry_value_store_win.h"
 #include "app/settings_store.h"
 #include "model/meter_core.h"
@@ -33,6 +34,7 @@ class CMeterDlg : public CDialog, public MeterCore {
   // The restart line may come a few seconds late: the system may delay the check by this much.
   static constexpr ULONG kRebootToleranceMs = 10000;
   static constexpr UINT kTrayCallback = WM_APP + 10;
+  static constexpr UINT kOpenSettingsMenu = WM_APP + 11;
   static constexpr uint32_t kCounterIntervalMs = 500;
 
   explicit CMeterDlg(CWnd* parent = nullptr);
@@ -48,6 +50,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   BOOL OnEraseBkgnd(HDC dc);
   LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
   LRESULT OnTrayNotification(WPARAM wParam, LPARAM lParam);
+  // A later start asks for the settings menu: answered at once, the menu opens at the strip.
+  LRESULT OnOpenSettings(WPARAM wParam, LPARAM lParam);
+  LRESULT OnOpenSettingsMenu(WPARAM wParam, LPARAM lParam);
   // Who can see the strip, and the local time zone of the hover time.
   LRESULT OnSessionChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
@@ -56,6 +61,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
   // The DPI of the strip's monitor changed: drawn at the new one, at the same size in pixels.
   LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+  // The monitors changed: the strip is shown where a monitor shows it.
+  LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
 
   // Pointer handling, settings commands and the owner-drawn menu.
   void OnLButtonDown(UINT flags, POINT point);
@@ -101,6 +108,8 @@ class CMeterDlg : public CDialog, public MeterCore {
   void UseValueStore(ValueStore& store) { m_valueStore = &store; }
   // The shell's messages are let through this filter; tests pass one that records them.
   void UseMessageFilter(MessageFilter& filter) { m_messageFilter = &filter; }
+  // The monitors are asked of these; tests pass a table.
+  void UseMonitors(MonitorQueries& monitors) { m_monitors = &monitors; }
   // Who can see the strip is asked of these; tests pass ones that record the registrations.
   void UsePresenceNotifications(PresenceNotifications& notifications) {
     m_presenceNotifications = &notifications;
@@ -170,6 +179,9 @@ class CMeterDlg : public CDialog, public MeterCore {
   // The window as a drag or resize found it: what the gesture changed is the user's, the rest of
   // the place and size stays pending.
   PixelRect m_gestureFrom;
+  // The place as stored, kept until the user moves or resizes the strip, and as shown.
+  StripPlace m_place;
+  MonitorQueries* m_monitors = &SystemMonitors();
   PixelRect WindowRect() const;
   void EndWindowGesture();
 

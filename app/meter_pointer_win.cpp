@@ -64,7 +64,10 @@ PixelRect CMeterDlg::WindowRect() const {
 }
 
 void CMeterDlg::EndWindowGesture() {
-  m_pendingSettings &= ~WindowSettingsChanged(m_gestureFrom, WindowRect());
+  const PixelRect now = WindowRect();
+  m_pendingSettings &= ~WindowSettingsChanged(m_gestureFrom, now);
+  // A click that moved nothing keeps the stored place.
+  if (!(now == m_gestureFrom)) m_place.Placed(now);
   SaveSettings();
 }
 

@@ -67,19 +67,21 @@ void CMeterDlg::ApplySettings(const StoredSettings& stored, SettingSet which) {
     m_transparency = *stored.transparency;
   }
   if (which & kWindowSettings) {
-    // Neither the place nor the size is held to anything: the strip opens where it was left. A
-    // part of them read later joins the rest as the window has it.
-    RECT r{};
-    ::GetWindowRect(m_hWnd, &r);
-    const int32_t now[] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    // The size is held to nothing and the strip opens where it was left, unless no monitor shows
+    // that place. A part of them read later joins the rest of the stored place.
+    const PixelRect& was = m_place.Stored();
+    const int32_t now[] = {was.x, was.y, was.width, was.height};
     const int32_t read[] = {stored.window.x, stored.window.y, stored.window.width,
                             stored.window.height};
     int32_t w[4];
     for (size_t i = 0; i < 4; ++i) w[i] = which & SettingBit(3 + i) ? read[i] : now[i];
+    const PixelRect& shown = m_place.Restore({w[0], w[1], w[2], w[3]}, *m_monitors);
     // A place that the system did not take is read and applied again at the next pass, and the
-    // stored one is not written over with the window's until then.
-    if (!::SetWindowPos(m_hWnd, HWND_TOP, w[0], w[1], w[2], w[3], 0)) {
+    // stored one is not written over until then.
+    if (!::SetWindowPos(m_hWnd, HWND_TOP, shown.x, shown.y, shown.width, shown.height, 0)) {
       m_pendingSettings |= which & kWindowSettings;
+    } else {
+      m_place.Applied(WindowRect());
     }
   }
 }
@@ -95,14 +97,12 @@ void CMeterDlg::ReadPendingSettings() {
   if (read & kRenamesSetting) CheckPendingReboot();
 }
 
+// The place written is the stored one, not the one a missing monitor made the strip show.
 void CMeterDlg::SaveSettings() {
-  RECT r{};
-  ::GetWindowRect(m_hWnd, &r);
   // Memory that runs short leaves the key as it was, as a key that cannot be created does; every
   // save writes all that the user chose, so the next one makes up for it.
   try {
-    WriteSettings(*m_valueStore, m_settings, m_transparency,
-                  PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top}, m_pendingSettings);
+    WriteSettings(*m_valueStore, m_settings, m_transparency, m_place.Stored(), m_pendingSettings);
   } catch (const std::bad_alloc&) {
     m_valueStore->Close();
   }
@@ -169,4 +169,15 @@ void CMeterDlg::OnClickThrough() {
   SetClickThrough(!m_settings.m_clickThrough);
   m_pendingSettings &= ~kClickThroughSetting;
   SaveSettings();
+}
+
+LRESULT CMeterDlg::OnDisplayChange(WPARAM, LPARAM) {
+  const PixelRect& shown = m_place.Recheck(*m_monitors);
+  if (!(shown == WindowRect())) {
+    if (::SetWindowPos(m_hWnd, nullptr, shown.x, shown.y, shown.width, shown.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE)) {
+      m_place.Applied(WindowRect());
+    }
+  }
+  return 0;
 }

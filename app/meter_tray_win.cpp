@@ -14,6 +14,19 @@ LRESULT CMeterDlg::OnTrayNotification(WPARAM wParam, LPARAM lParam) {
   return m_tray.HandleTrayMessage(wParam, lParam);
 }
 
+// The menu's own loop must not run inside the asking start's send, which waits for the answer.
+LRESULT CMeterDlg::OnOpenSettings(WPARAM, LPARAM) {
+  return ::PostMessageW(m_hWnd, kOpenSettingsMenu, 0, 0) ? 1 : 0;
+}
+
+// At the strip's top-left corner: the strip is where the user looks for the meter.
+LRESULT CMeterDlg::OnOpenSettingsMenu(WPARAM, LPARAM) {
+  RECT r{};
+  ::GetWindowRect(m_hWnd, &r);
+  m_tray.OpenMenuAt({r.left, r.top});
+  return 0;
+}
+
 void CMeterDlg::OnMeasureItem(int, MEASUREITEMSTRUCT* mis) {
   if (mis->CtlType == ODT_MENU) {
     g_ownerDrawMenu.MeasureItem(mis);

@@ -510,7 +510,7 @@ Function .onInit
   Call CheckFolderArgument
   StrCpy $Restarted 0
   StrCpy $MetersClosed 0
-  StrCpy $FinishText "Vantic has been installed on your computer.$\r$\n$\r$\nClick Finish to close Setup."
+  StrCpy $FinishText "Vantic has been installed on your computer.$\r$\n$\r$\nIts icon is in the notification area: Windows puts a new icon behind the arrow beside the clock until you drag it onto the taskbar. Right-click the icon for the settings, or start Vantic again from the Start menu: that opens them too.$\r$\n$\r$\nClick Finish to close Setup."
   InitPluginsDir
   File "/oname=$PLUGINSDIR\start_as_user.exe" "${STAGE}/start_as_user.exe"
   ${GetParameters} $0

@@ -189,6 +189,15 @@ int32_t TrayIconCore::OpenMenu() {
   return shown ? 1 : 0;
 }
 
+int32_t TrayIconCore::OpenMenuAt(TrayPoint anchor) {
+  if (!HasCommandTarget()) return 0;
+  if (m_menuOpen) return 1;
+  m_menuOpen = true;
+  const MenuEnd end = ShowMenuAt(anchor);
+  m_menuOpen = false;
+  return end == MenuEnd::NotLoaded ? 0 : 1;
+}
+
 int32_t TrayIconCore::OpenKeyboardMenu(TrayPoint anchor) {
   if (m_menuOpen) return 1;
   m_menuOpen = true;

@@ -87,6 +87,9 @@ class TrayIconCore {
   // 0 when it is not ours or there is no window to act for, 1 when it was handled (0 also when
   // the menu could not be loaded). While a menu is open no event opens another.
   int32_t HandleTrayEvent(uint32_t event, uint32_t iconId, uint32_t ownId, TrayPoint anchor = {});
+  // The settings menu at `anchor` for a request that did not come from the icon: 1 when it was
+  // shown, 0 without a window to act for or a menu; nothing while a menu is open.
+  int32_t OpenMenuAt(TrayPoint anchor);
 
   // The state, as the operations above keep it.
   const SettingFlags* m_settingFlags = nullptr;  // not owned; null: no item is checked

@@ -172,3 +172,21 @@ drag() {
   xdotool mouseup 1
   sleep 0.5
 }
+
+# Starts the program again beside the one that start_app started; fails unless that start ends
+# within 10 s, with exit status 0.
+second_start_ends() {
+  local second status=0
+  "$run" "$VANTIC_EXE" &
+  second=$!
+  for _ in $(seq 1 100); do
+    kill -0 "$second" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$second" 2>/dev/null; then
+    kill "$second"
+    fail "the second start still ran after 10 s"
+  fi
+  wait "$second" || status=$?
+  [ "$status" = 0 ] || fail "the second start's exit status: $status"
+}

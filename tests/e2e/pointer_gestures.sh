@@ -2,7 +2,8 @@
 # The real X pointer moves and resizes the strip: a drag from the middle moves it, a drag of the
 # bottom-right corner far out stops at 1280 x 512 with the top-left corner fixed, each release
 # saves the new geometry, and the next start opens there. While the pointer rests over the
-# strip a red column marks its place; it goes when the pointer leaves.
+# strip a red column marks its place; it goes when the pointer leaves. A stored place on no
+# monitor opens on the screen and stays stored until a drag.
 . "$(dirname "$0")/lib.sh"
 trap 'stop_app; clear_settings' EXIT
 
@@ -64,4 +65,25 @@ driver startup 30000 >/dev/null || fail "the strip did not appear the second tim
 driver close >/dev/null
 wait_app 10
 [ "$app_status" = 0 ] || fail "exit status $app_status"
-echo "drag, corner resize to the limits, saves, restore and hover column as expected"
+
+# A place that no monitor shows, as a monitor that has gone leaves it: the strip opens at its size
+# wholly on the screen, and the stored place stays in the key through a command until a drag.
+seed_setting x -3000
+start_app
+driver startup 30000 >/dev/null || fail "the strip did not appear the third time"
+read -r sx sy sw sh < <(driver rect)
+[ "$sy $sw $sh" = "140 1280 512" ] && [ "$sx" -ge 0 ] && [ $((sx + sw)) -le 1600 ] ||
+  fail "a place on no monitor opened at $sx $sy $sw $sh"
+driver command 32779 >/dev/null  # Light Mode
+for _ in $(seq 1 50); do
+  [ "$(driver settings)" = "0,1,0,-3000,140,1280,512,0,0" ] && break
+  sleep 0.1
+done
+expect_saved "0,1,0,-3000,140,1280,512,0,0" "a command on a strip shown elsewhere"
+drag $((sx + 600)) 440 $((sx + 660)) 480
+[ "$(driver rect)" = "$((sx + 60)) 180 1280 512" ] || fail "after the drag: $(driver rect)"
+expect_saved "0,1,0,$((sx + 60)),180,1280,512,0,0" "the drag of a strip shown elsewhere"
+driver close >/dev/null
+wait_app 10
+[ "$app_status" = 0 ] || fail "exit status $app_status"
+echo "drag, corner resize to the limits, saves, restore, hover column and a place on no monitor as expected"

@@ -14,8 +14,26 @@ seed=${2:-$(date +%s)}
 problem=
 note() { problem+="  $*"$'\n'; }
 
-# What the saved texts must be: "%i" numbers, the four flags 0 or 1, the place and size that the
-# window had, and the window modes that the flags and the transparency give.
+# The left and top edges of the window for a stored place: the place itself when the screen (Wine
+# has one of 1600 x 1000, all of it work area) shows a part of it, else at its size wholly on the
+# screen, at its left or top edge on a side where it is larger. A size of 0 or less counts as 1.
+shown_edge() {
+  local at=$1 size=$(($2 > 1 ? $2 : 1)) area=$3
+  local last=$((area - size))
+  if ((last <= 0 || at < 0)); then echo 0; elif ((at > last)); then echo "$last"; else echo "$at"; fi
+}
+shown_place() {
+  local x=$1 y=$2 w=$(($3 > 1 ? $3 : 1)) h=$(($4 > 1 ? $4 : 1))
+  if ((x < 1600 && x + w > 0 && y < 1000 && y + h > 0)); then
+    echo "$x $y"
+  else
+    echo "$(shown_edge "$x" "$3" 1600) $(shown_edge "$y" "$4" 1000)"
+  fi
+}
+
+# What the saved texts must be: "%i" numbers, the four flags 0 or 1, the place and size that were
+# stored (the window shows them where the screen does), and the window modes that the flags and
+# the transparency give.
 check_saved() {
   local saved=$1 modes=$2 ontop light renames x y cx cy transparency clickthrough expected
   [[ $saved =~ ^((0|-?[1-9][0-9]*),){8}(0|-?[1-9][0-9]*)$ ]] || {
@@ -27,7 +45,7 @@ check_saved() {
     [[ $flag == [01] ]] || note "a flag saved as $flag: $saved"
   done
   # Alpha: 255 for 0, else the low 8 bits of transparency * 255 / 100 (truncated, 64-bit).
-  expected="$x $y $cx $cy topmost=$ontop layered=1 clickthrough=$clickthrough"
+  expected="$(shown_place "$x" "$y" "$cx" "$cy") $cx $cy topmost=$ontop layered=1 clickthrough=$clickthrough"
   expected+=" alpha=$((transparency == 0 ? 255 : (transparency * 255 / 100) & 255))"
   [ "$modes" = "$expected" ] || note "window $modes, but saved $saved"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's notification-area icon: present while the strip runs; its right-button-up
 # callback opens the owner-drawn settings menu at the pointer, where the item under the real
-# pointer turns light grey; a click elsewhere closes it; the icon leaves with the program.
+# pointer turns light grey; a click elsewhere closes it; a second start opens it at the strip and
+# ends; the icon leaves with the program.
 . "$(dirname "$0")/lib.sh"
 
 start_app
@@ -28,6 +29,23 @@ rm -f "$shot"
 
 xdotool mousemove 60 900 click 1
 driver no-menu 10000 || fail "a click elsewhere did not close the menu"
+
+# Started again while it runs: the second start ends with 0 within seconds, having asked this
+# meter to open its settings menu at its strip's top-left corner, and leaves one strip and one
+# icon, this meter's windows as they were.
+own_windows() { driver windows | grep -v ' class #32768 ' || true; }
+windows=$(own_windows)
+second_start_ends
+read -r mx my _ _ < <(driver menu 10000) || fail "the second start opened no settings menu"
+read -r sx sy _ _ < <(driver rect)
+[ "$mx $my" = "$sx $sy" ] || fail "the menu at ($mx, $my), the strip at ($sx, $sy)"
+xdotool mousemove 60 900 click 1
+driver no-menu 10000 || fail "a click elsewhere did not close the menu of the second start"
+[ "$(own_windows)" = "$windows" ] || fail "the meter's windows after a second start:
+$(own_windows)
+before:
+$windows"
+[ "$(driver icon)" = present ] || fail "no icon after a second start"
 
 driver close >/dev/null
 wait_app 10

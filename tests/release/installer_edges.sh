@@ -2,8 +2,8 @@
 # The installer where it is less simple, in the test session's prefix:
 # - into a folder whose name has spaces and characters outside ASCII (/D=): the files, the entry,
 #   the Run value and the shortcut name it exactly, and the meter runs from there;
-# - again into that folder while its meter and a portable meter of another folder run: only the
-#   first is closed and started again;
+# - again into that folder while a portable meter of another folder runs: a start of the installed
+#   meter ends at once (one meter a session), and the install leaves the portable one alone;
 # - while another setup shows its first page: the second ends with exit code 3 and writes
 #   nothing; the first, cancelled, ends with 1: the codes of installInProgress and cancelledByUser
 #   in the winget manifest;
@@ -47,30 +47,31 @@ cmp -s "$work/vantic.exe" "$install_unix/vantic.exe" || fail "no exe in $install
 shortcut="$(user_folder APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Vantic.lnk"
 [ "$(sdriver shortcut "$shortcut")" = "$exe" ] || fail "shortcut: $(sdriver shortcut "$shortcut")"
 
-# --- Again, over its meter and beside a portable one -------------------------------------------
-installed_pid=$(sdriver_starting start-run-value) || fail "starting the Run value: $installed_pid"
-installed_pid=${installed_pid#pid }
-sdriver wait-meters 1 30000 >/dev/null || fail "the meter of '$install_dir' did not start"
+# --- Again, beside a portable meter -------------------------------------------------------------
+# One meter a session: while a portable meter runs, a start of the installed one ends with 0 (the
+# portable one opens its settings menu, closed here with a click elsewhere); the install leaves the
+# portable meter alone and, having closed no meter, starts none.
 mkdir -p "$(unix_path "$portable_dir")"
 cp "$work/vantic.exe" "$(unix_path "$portable_dir")/"
 portable_pid=$(sdriver_starting start "\"$portable_dir\\vantic.exe\"") || fail "starting the portable meter"
 portable_pid=${portable_pid#pid }
-sdriver wait-meters 2 30000 >/dev/null || fail "the portable meter did not start"
-[ "$(sdriver meters | sort)" = "$(printf '%s\n' "$installed_pid $exe" "$portable_pid $portable_dir\\vantic.exe" | sort)" ] ||
+sdriver wait-meters 1 30000 >/dev/null || fail "the portable meter did not start"
+driver startup 30000 >/dev/null || fail "the portable meter's strip did not appear"
+second=$(sdriver run 15000 "\"$exe\"")
+[ "$second" = "exit 0" ] || fail "a start of the installed meter beside the portable one: $second"
+driver menu 10000 >/dev/null || fail "the portable meter opened no menu for the second start"
+xdotool mousemove 60 900 click 1
+driver no-menu 10000 || fail "the portable meter's menu did not close"
+[ "$(sdriver meters)" = "$portable_pid $portable_dir\\vantic.exe" ] ||
   fail "meters before the second install: $(sdriver meters)"
 
 run_setup /S "/D=$install_dir"
 [ "$setup_status" = 0 ] || fail "second install into '$install_dir': exit $setup_status"
-meters=$(sdriver wait-meters 2 30000) || fail "two meters after the second install: $(sdriver meters)"
-grep -qxF "$portable_pid $portable_dir\\vantic.exe" <<<"$meters" || fail "the portable meter was touched: $meters"
-restarted=$(grep -F " $exe" <<<"$meters" || true)
-[ -n "$restarted" ] && [ "${restarted%% *}" != "$installed_pid" ] ||
-  fail "the installed meter was not started again: $meters (it was $installed_pid)"
-# Both meters end, the settings that they save are this test's.
+sleep 3  # time for a meter that the install would start
+[ "$(sdriver meters)" = "$portable_pid $portable_dir\\vantic.exe" ] ||
+  fail "the portable meter was touched, or a meter was started: $(sdriver meters)"
 driver close >/dev/null
-sdriver wait-meters 1 30000 >/dev/null || fail "a meter did not close"
-driver close >/dev/null
-sdriver wait-meters 0 30000 >/dev/null || fail "a meter did not close"
+sdriver wait-meters 0 30000 >/dev/null || fail "the portable meter did not close"
 
 # --- Two setups at once ------------------------------------------------------------------------
 first=$(sdriver_starting start "\"$downloads\\$(basename "$setup_file")\"") || fail "starting a setup"
@@ -105,4 +106,4 @@ run_uninstaller "\"$install_dir\\uninstall.exe\" /S"
 [ ! -e "$install_unix" ] || fail "the folder is still there: $(ls -A "$install_unix")"
 [ "$(reg_value "$uninstall_key" DisplayName)" = absent ] || fail "the entry is still there"
 [ "$(reg_value "$run_key" Vantic)" = absent ] || fail "the Run value is still there"
-echo "installed into '$install_dir' twice, beside a portable meter; refused beside a setup; refused three unusable folders; uninstalled"
+echo "installed into '$install_dir' twice, the second time beside a portable meter; refused beside a setup; refused three unusable folders; uninstalled"

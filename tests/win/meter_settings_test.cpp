@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,7 +64,12 @@ class LockedStore final : public ValueStore {
 
 class StoredMeter : public Scripted<StoredMeter> {
  public:
-  StoredMeter() { UseValueStore(store); }
+  // The system's monitors, or those of `monitors`.
+  explicit StoredMeter(MonitorQueries* monitors = nullptr) {
+    UseValueStore(store);
+    if (monitors) UseMonitors(*monitors);
+  }
+  using CMeterDlg::UseMonitors;
   RecordingStore store;
   int saves = 0;
   void SaveSettings() override {
@@ -123,6 +129,12 @@ TEST_F(MeterSettings, NoKeyOpensWithTheDefaultsAndLeavesTheNineValuesOnClose) {
                                                            L"x=100", L"y=100", L"cx=400", L"cy=150",
                                                            L"transparency=0", L"clickthrough=0"}));
   EXPECT_EQ(SavedTexts(), L"0,0,0,100,100,400,150,0,0");
+}
+
+// Wine's one screen, and a monitor to its left: where a stored x of -1200 is shown.
+MonitorTable ScreenAndLeftMonitor() {
+  return MonitorTable(
+      {{{0, 0, 1600, 1000}, {0, 0, 1600, 1000}}, {{-1600, 0, 1600, 1000}, {-1600, 0, 1600, 1000}}});
 }
 
 TEST_F(MeterSettings, StoredValuesAreAppliedAtStartUp) {
@@ -199,7 +211,8 @@ TEST_F(MeterSettings, StoredValuesAreAppliedAtStartUp) {
     SCOPED_TRACE(row.name);
     for (const Seed& seed : row.seeds)
       SetRawValue(seed.first, seed.second.first, seed.second.second);
-    StoredMeter meter;
+    MonitorTable monitors = ScreenAndLeftMonitor();
+    StoredMeter meter(&monitors);
     std::optional<WindowModes> modes;
     meter.script = [&](StoredMeter& m) {
       modes.emplace(m.m_hWnd);
@@ -238,6 +251,16 @@ void StoreNineValues() {
                                                               {L"clickthrough", L"0"}}) {
     SetRawValue(name, REG_SZ, TextBytes(text));
   }
+}
+
+// A press at client point `press` of the strip, a move by `by` and a release, as the pointer does.
+void Drag(HWND w, POINT press, POINT by) {
+  const POINT from = ScreenOf(w, press);
+  const POINT to{from.x + by.x, from.y + by.y};
+  Mouse(w, WM_MOUSEMOVE, from);
+  Mouse(w, WM_LBUTTONDOWN, from, MK_LBUTTON);
+  Mouse(w, WM_MOUSEMOVE, to, MK_LBUTTON);
+  Mouse(w, WM_LBUTTONUP, to);
 }
 
 class LockedMeter : public Scripted<LockedMeter> {
@@ -330,12 +353,7 @@ TEST_F(MeterSettings, AGestureWhileThePlaceIsUnreadTakesOnlyWhatItChanged) {
     std::optional<WindowModes> unlocked;
     meter.script = [&](LockedMeter& m) {
       const HWND w = m.m_hWnd;
-      const POINT press = ScreenOf(w, row.press);
-      const POINT to{press.x + row.by.x, press.y + row.by.y};
-      Mouse(w, WM_MOUSEMOVE, press);
-      Mouse(w, WM_LBUTTONDOWN, press, MK_LBUTTON);
-      Mouse(w, WM_MOUSEMOVE, to, MK_LBUTTON);
-      Mouse(w, WM_LBUTTONUP, to);
+      Drag(w, row.press, row.by);
       savedWhileLocked = SavedTexts();
       m.store.openFails = false;
       m.Pass();
@@ -404,6 +422,76 @@ TEST_F(MeterSettings, EachCommandSwitchesItsModeAndSavesOnce) {
     PostMessageW(m.m_hWnd, WM_CLOSE, 0, 0);
   };
   meter.DoModal();
+}
+
+// A stored place that no monitor shows: the strip opens at its size inside the nearest monitor's
+// work area; a command and an exit save the stored place, not the shown one; a change of the
+// monitors shows it at its stored place again once a monitor is there; a drag or a resize makes
+// where the strip is its stored place.
+TEST_F(MeterSettings, AStripOnNoMonitorComesBackAndItsStoredPlaceStaysUntilMoved) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const LONG shownX = work.left;
+  const LONG shownY = std::max<LONG>(30, work.top);
+  struct Gesture {
+    POINT press;  // in the strip as it stands
+    POINT by;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Gesture> gestures;
+    POINT moved;  // from the shown place, after the gestures
+    LONG width;
+  };
+  const Row rows[] = {
+      {"an exit", {}, {}, 500},
+      {"a drag, then a wider right edge",
+       {{{250, 100}, {40, 10}}, {{498, 100}, {40, 0}}},
+       {40, 10},
+       540},
+  };
+  MonitorTable docked(
+      {{{0, 0, 1600, 1000}, {0, 0, 1600, 1000}}, {{-3200, 0, 3200, 1000}, {-3200, 0, 3200, 1000}}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StoreNineValues();
+    SetRawValue(L"x", REG_SZ, TextBytes(L"-3000"));
+    StoredMeter meter;
+    std::vector<LONG> atStart, docking, undocking;
+    std::wstring savedByCommand;
+    meter.script = [&](StoredMeter& m) {
+      const HWND w = m.m_hWnd;
+      const auto place = [w] {
+        const WindowModes modes(w);
+        return std::vector<LONG>{modes.rect.left, modes.rect.top,
+                                 modes.rect.right - modes.rect.left,
+                                 modes.rect.bottom - modes.rect.top};
+      };
+      atStart = place();
+      SendMessageW(w, WM_COMMAND, 32779, 0);  // Light Mode
+      savedByCommand = SavedTexts();
+      m.UseMonitors(docked);
+      SendMessageW(w, WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1000));
+      docking = place();
+      m.UseMonitors(SystemMonitors());
+      SendMessageW(w, WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1000));
+      undocking = place();
+      for (const Gesture& g : row.gestures) Drag(w, g.press, g.by);
+      PostMessageW(w, WM_CLOSE, 0, 0);
+    };
+    meter.DoModal();
+    EXPECT_EQ(atStart, (std::vector<LONG>{shownX, shownY, 500, 200}));
+    EXPECT_EQ(savedByCommand, L"0,0,0,-3000,30,500,200,50,0");
+    EXPECT_EQ(docking, (std::vector<LONG>{-3000, 30, 500, 200})) << "back on its monitor";
+    EXPECT_EQ(undocking, atStart);
+    const std::wstring after = row.gestures.empty()
+                                   ? L"0,0,0,-3000,30,500,200,50,0"
+                                   : L"0,0,0," + std::to_wstring(shownX + row.moved.x) + L"," +
+                                         std::to_wstring(shownY + row.moved.y) + L"," +
+                                         std::to_wstring(row.width) + L",200,50,0";
+    EXPECT_EQ(SavedTexts(), after) << "after close";
+    DeleteSettingsKey();
+  }
 }
 
 }  // namespace
