@@ -169,10 +169,13 @@ reaches_baseline() {
 reaches_baseline "$failed" "the failed read"
 
 # The download and upload curves where the strip's own code puts them for history $1, flat over
-# the newest samples.
+# the newest samples. The scale eases on the transition timer, in real time, and passes driven at
+# once can end before it has: the download curve is followed until it stands at its row.
 expect_net() {
   local down up
   read -r down up <<<"${want[net:$1]}"
+  driver follow-top down $((W - 20)) 3 "$N" 10000 "$down" >/dev/null ||
+    fail "$2: following the download curve to row $down"
   expect_tops down "$down" 3 "$N" 0 "$2" $right_end
   expect_tops up "$up" 3 "$N" 0 "$2" $right_end
 }
