@@ -3,19 +3,7 @@
 #include <shellscalingapi.h>
 
 #include "framework/handle.h"
-
-namespace {
-
-// A function of the user interface library that not every supported system has. The library is
-// loaded in every process with a window, so nothing is loaded for it.
-template <class F>
-F UserFunction(const char* name) {
-  const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
-                : nullptr;
-}
-
-}  // namespace
+#include "framework/system_functions.h"
 
 int32_t ScreenDpi() {
   const WindowDc screen(nullptr);
@@ -24,7 +12,8 @@ int32_t ScreenDpi() {
 
 int32_t WindowDpi(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
+  static const auto getDpiForWindow =
+      LoadedSystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
   if (getDpiForWindow && window) {
     // 0 for a window that is gone.
     if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int32_t>(dpi);
@@ -46,7 +35,8 @@ int32_t DpiAtPoint(POINT point) {
 bool KeepDialogSizeOnDpiChange(HWND dialog) {
   using SetBehaviorFn =
       BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
-  static const auto setBehavior = UserFunction<SetBehaviorFn>("SetDialogDpiChangeBehavior");
+  static const auto setBehavior =
+      LoadedSystemFunction<SetBehaviorFn>(L"user32.dll", "SetDialogDpiChangeBehavior");
   if (!setBehavior) return false;
   // The strip keeps its size in pixels and draws at the new DPI itself; it has no controls whose
   // layout or font the dialog manager would otherwise scale.
