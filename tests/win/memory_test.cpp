@@ -28,8 +28,7 @@ PERFORMANCE_INFORMATION PerformanceInfo() {
 }
 
 // One reading of the probe between two of the performance information that agree on the available
-// memory, which the machine's other processes keep moving: the probe's read then saw the same
-// memory as both.
+// memory, which the machine's other processes keep moving.
 struct SameMoment {
   PERFORMANCE_INFORMATION info{};
   MemoryCounts counts;
@@ -43,8 +42,11 @@ bool ReadAtOneMoment(SameMoment& moment) {
     const std::optional<MemoryFigures> figures = ReadMemoryFigures();
     const PERFORMANCE_INFORMATION after = PerformanceInfo();
     if (!counts || !figures) return false;
+    // The machine's other processes may move the available memory and move it back between the
+    // two readings: a moment counts only when the probe's own read saw it where both did.
     if (before.PhysicalAvailable == after.PhysicalAvailable &&
-        before.CommitLimit == after.CommitLimit) {
+        before.CommitLimit == after.CommitLimit &&
+        counts->physicalAvailable == before.PhysicalAvailable * before.PageSize) {
       moment = {before, *counts, *figures};
       return true;
     }
